@@ -1,0 +1,20 @@
+// A recursive lock, as a Win32 critical section is: the owning thread may
+// enter it again.
+#pragma once
+#include <mutex>
+
+#include "common/my_lock.h"
+
+class CriticalSection : public IMyLock {
+ public:
+  CriticalSection() = default;
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+  ~CriticalSection() override = default;
+
+  void Lock() override { mutex_.lock(); }
+  void Unlock() override { mutex_.unlock(); }
+
+ private:
+  std::recursive_mutex mutex_;
+};
