@@ -4,8 +4,6 @@
 #include <cwchar>
 #include <vector>
 
-namespace {
-
 std::wstring FormatWideV(const wchar_t* format, va_list args) {
   // vswprintf reports only failure when the buffer is short, so grow and retry.
   std::vector<wchar_t> buffer(256);
@@ -21,8 +19,6 @@ std::wstring FormatWideV(const wchar_t* format, va_list args) {
     buffer.resize(buffer.size() * 4);
   }
 }
-
-}  // namespace
 
 std::wstring FormatWide(const wchar_t* format, ...) {
   va_list args;
@@ -40,4 +36,24 @@ std::wstring FormatWideBounded(size_t capacity, const wchar_t* format, ...) {
   if (capacity == 0) return std::wstring();
   if (text.size() > capacity - 1) text.resize(capacity - 1);
   return text;
+}
+
+std::wstring PortableWideFormat(const std::wstring& format) {
+  std::wstring result;
+  result.reserve(format.size() + 8);
+  for (size_t i = 0; i < format.size(); ++i) {
+    result.push_back(format[i]);
+    if (format[i] != L'%') continue;
+    if (i + 1 < format.size() && format[i + 1] == L'%') {  // a literal percent sign
+      result.push_back(format[++i]);
+      continue;
+    }
+    // Copy flags, width and precision, then look at the conversion letter.
+    size_t j = i + 1;
+    while (j < format.size() && std::wcschr(L"-+ #0123456789.*", format[j]) != nullptr) ++j;
+    result.append(format, i + 1, j - i - 1);
+    if (j < format.size() && format[j] == L's') result.push_back(L'l');
+    i = j - 1;
+  }
+  return result;
 }

@@ -1,0 +1,66 @@
+#include "config/message_table.h"
+
+#include "config/agent_table.h"
+
+MessageTable::MessageTable()
+    : m_entries{
+          {kLanguageChinese, 0, L"更新失败！请从官网重新下载微端。"},
+          {kLanguageChinese, 1, L"正在更新,请更新完后再操作！"},
+          {kLanguageChinese, 2, L"拼了老命在加载...（如果卡住了，您就重新启动我再试一下）"},
+          {kLanguageChinese, 3, L"正在检测微端版本号"},
+          {kLanguageChinese, 4, L"正在下载最新登录器"},
+          {kLanguageChinese, 5, L"更新完毕"},
+          {kLanguageChinese, 6, L"正在下载最新更新包"},
+          {kLanguageChinese, 7, L"正在更新，请稍后"},
+          {kLanguageChinese, 8, L"校验登录器版本号失败，将运行旧版本"},
+          {kLanguageChinese, 9, L"游戏需要更新，请先关闭游戏，是否关闭？"},
+          {kLanguageChinese, 10, L"登录器已经运行"},
+          {kLanguageChinese, 11, L"游戏正在更新，请稍后再试"},
+          {kLanguageChinese, 12, L"当前版本号："},
+          {kLanguageChinese, 13, L"《%s》缓存目录.txt"},
+          {kLanguageChinese, 14,
+           L"这个目录是《%s》缓存文件目录哦^_^\r\n不要移动和删除这个目录的文件，不然会让游戏加载变慢哦。"},
+          {kLanguageChinese, 15, L"文件下载失败"},
+          {kLanguageChinese, 16, L"从%s\n下载到：%s\n错误码：%d"},
+          {kLanguageChinese, 17, L"下载速度:"},
+          {kLanguageChinese, 18, L"剩余时间"},
+          {kLanguageChinese, 19, L"与大厅断开连接，请重新登录！"},
+          {kLanguageChinese, 20, L"服务器状态验证失败！"},
+          {kLanguageChinese, 21, L"服务器正在维护，请稍后再试！"},
+          {kLanguageKorean, 0, L"업데이트 실패! 미니클라를 삭제 후 재설치하여 주시기 바랍니다."},
+          {kLanguageKorean, 1, L"업데이트를 진행중입니다."},
+          {kLanguageKorean, 2, L"로딩중입니다. (장시간 진행이 없을 경우에는 재실행하여 주시기 바랍니다."},
+          {kLanguageKorean, 3, L"버전을 확인하고 있습니다."},
+          {kLanguageKorean, 4, L"최신 데이터를 다운로드하고 있습니다."},
+          {kLanguageKorean, 5, L"업데이트가 완료되었습니다."},
+          {kLanguageKorean, 6, L"패치 데이터를 다운로드하고 있습니다. 잠시만 기다려주세요."},
+          {kLanguageKorean, 7, L"업데이트 진행중! 잠시만 기다려주세요."},
+          {kLanguageKorean, 8, L"버전 확인을 실패하였습니다."},
+          {kLanguageKorean, 9, L"업데이트가 필요합니다. 게임을 종료하시겠습니까?"},
+          {kLanguageKorean, 10, L"미니클라이언트가 실행중입니다."},
+          {kLanguageKorean, 11, L"업데이트를 진행중입니다."},
+          {kLanguageKorean, 12, L"현재 버전:"},
+          {kLanguageKorean, 13, L"《%s》캐시목록.txt"},
+          {kLanguageKorean, 14,
+           L"이 폴더는《%s》캐시파일이 저장되어있습니다^_^\r\n이동 혹은 삭제하면 게임 로딩시간이 길어질수 있습니다."},
+          {kLanguageKorean, 15, L"다운로드 실패"},
+          {kLanguageKorean, 16, L"%s\n에서：%s\n 다운받습니다.오류번호：%d"},
+          {kLanguageKorean, 17, L"다운로드 속도:"},
+          {kLanguageKorean, 18, L"남은시간"},
+      } {}
+
+std::wstring MessageTable::Find(int id, int language) const {
+  for (const Entry& entry : m_entries) {
+    if (entry.id == id && entry.language == language) return entry.text;
+  }
+  return std::wstring();
+}
+
+std::wstring GetMessageIn(int id, int language) {
+  const MessageTable* table = MessageTable::getSingletonPtr();
+  return table != nullptr ? table->Find(id, language) : std::wstring();
+}
+
+std::wstring GetMessage(int id) {
+  return GetMessageIn(id, IsKoreanAgent() ? kLanguageKorean : kLanguageChinese);
+}

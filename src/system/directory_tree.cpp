@@ -1,0 +1,105 @@
+#include "system/directory_tree.h"
+
+#include <cstdint>
+
+
+#include "platform/directory_search.h"
+#include "platform/files.h"
+#include "system/logged_file_ops.h"
+#include "system/path_join.h"
+
+namespace {
+
+// Nesting depth of RemoveDirectoryTree: only the outermost call removes the
+// starting folder itself.
+int g_removeDepth = 0;
+
+bool IsDotEntry(const std::wstring& name) { return name == L"." || name == L".."; }
+
+bool IsDirectory(uint32_t attributes) { return (attributes & os::kFileAttributeDirectory) != 0; }
+
+void RemoveFolderRetrying(const std::wstring& path) {
+  if (os::RemoveDirectoryW(path)) return;
+  os::SetFileAttributesW(path, os::kFileAttributeNormal);
+  os::RemoveDirectoryW(path);
+}
+
+bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
+
+// Creates each missing prefix of `path` that ends at a separator.
+bool CreateEachLevel(std::wstring path) {
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (!IsSeparator(path[i]) || i == 0) continue;
+    const std::wstring prefix = path.substr(0, i);
+    if (!os::PathFileExistsW(prefix) && !os::CreateDirectoryW(prefix)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MoveDirectoryTree(const std::wstring& from, const std::wstring& to) {
+  std::wstring pattern;
+  if (!JoinPath(from, L"*.*", pattern)) return false;
+  os::FindData entry;
+  os::SearchHandle search = os::FindFirstFileW(pattern, entry);
+  if (!search) return false;
+  os::CreateDirectoryW(to);
+  do {
+    if (IsDotEntry(entry.name)) continue;
+    std::wstring source;
+    std::wstring target;
+    if (!JoinPath(from, entry.name, source) || !JoinPath(to, entry.name, target)) continue;
+    if (IsDirectory(entry.attributes)) {
+      os::CreateDirectoryW(target);
+      MoveDirectoryTree(source, target);
+    } else {
+      MoveFileLogged(source, target);
+    }
+  } while (os::FindNextFileW(*search, entry));
+  return true;
+}
+
+void RemoveDirectoryTree(const std::wstring& path) {
+  ++g_removeDepth;
+  std::wstring pattern;
+  os::FindData entry;
+  os::SearchHandle search(nullptr, &os::FindClose);
+  if (JoinPath(path, L"*.*", pattern)) search = os::FindFirstFileW(pattern, entry);
+  if (!search) {
+    --g_removeDepth;
+    return;
+  }
+  // The search begins with the folder's own "." entry; skipping dot entries
+  // by name rather than by position never passes over a real entry.
+  do {
+    if (IsDotEntry(entry.name)) continue;
+    std::wstring child;
+    if (!JoinPath(path, entry.name, child)) continue;
+    if (IsDirectory(entry.attributes)) {
+      if ((entry.attributes & os::kFileAttributeReparsePoint) == 0) RemoveDirectoryTree(child);
+      RemoveFolderRetrying(child);
+    } else if (!DeleteFileLogged(child)) {
+      os::SetFileAttributesW(child, os::kFileAttributeNormal);
+      DeleteFileLogged(child);
+    }
+  } while (os::FindNextFileW(*search, entry));
+  search.reset();
+  if (--g_removeDepth == 0) RemoveFolderRetrying(path);
+}
+
+bool MakeDirectories(const std::wstring& path) {
+  std::wstring copy = path;
+  if (copy.empty() || !IsSeparator(copy.back())) copy += L'/';
+  return CreateEachLevel(copy);
+}
+
+bool MakeParentDirectories(const std::wstring& path) {
+  std::wstring copy = path;
+  if (!copy.empty() && IsSeparator(copy.back())) copy.pop_back();
+  const size_t last = copy.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return true;
+  copy.resize(last + 1);
+  CreateEachLevel(copy);
+  return true;
+}

@@ -1,0 +1,14 @@
+// Whole folder trees: moving their files, removing them, creating missing levels.
+#pragma once
+#include <string>
+
+// Moves every file of `from`'s tree to the same place under `to`, creating
+// the folders; the emptied source folders stay. False if `from` cannot be searched.
+bool MoveDirectoryTree(const std::wstring& from, const std::wstring& to);
+// Deletes the tree and the folder itself, clearing read-only attributes on
+// the way; links to folders are removed without touching what they point to.
+void RemoveDirectoryTree(const std::wstring& path);
+// Creates every missing level of `path`.
+bool MakeDirectories(const std::wstring& path);
+// Creates every missing level above the last component of `path`; always true.
+bool MakeParentDirectories(const std::wstring& path);

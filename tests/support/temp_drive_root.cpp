@@ -1,0 +1,58 @@
+#include "support/temp_drive_root.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+TempDriveRoot::TempDriveRoot() {
+  if (const char* old = std::getenv("ZN_DRIVE_ROOT")) {
+    previous_ = old;
+    hadPrevious_ = true;
+  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "zn-drives-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  // Drives C: and D: exist on every test machine.
+  std::filesystem::create_directories(root_ / "c");
+  std::filesystem::create_directories(root_ / "d");
+  ::setenv("ZN_DRIVE_ROOT", root_.c_str(), 1);
+}
+
+TempDriveRoot::~TempDriveRoot() {
+  if (hadPrevious_) {
+    ::setenv("ZN_DRIVE_ROOT", previous_.c_str(), 1);
+  } else {
+    ::unsetenv("ZN_DRIVE_ROOT");
+  }
+  std::error_code ignored;
+  // Read-only entries must not keep the folder alive.
+  for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add |
+                                     std::filesystem::perm_options::nofollow,
+                                 ignored);
+  }
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::filesystem::path TempDriveRoot::Native(const std::wstring& windowsPath) const {
+  return std::filesystem::path(os::ToNativePath(windowsPath));
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

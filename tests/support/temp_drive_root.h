@@ -1,0 +1,35 @@
+// A fresh, empty drive root for one test: ZN_DRIVE_ROOT points at a new
+// temporary folder (with drives C: and D: present) while the fixture lives, and the
+// folder is removed afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class TempDriveRoot {
+ public:
+  TempDriveRoot();
+  ~TempDriveRoot();
+  TempDriveRoot(const TempDriveRoot&) = delete;
+  TempDriveRoot& operator=(const TempDriveRoot&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  // The Linux path of a Windows path under this root ("C:\a\b" -> <root>/c/a/b).
+  std::filesystem::path Native(const std::wstring& windowsPath) const;
+
+ private:
+  std::filesystem::path root_;
+  std::string previous_;
+  bool hadPrevious_ = false;
+};
+
+// A test fixture that gives every test its own drive root.
+class DriveRootTest : public ::testing::Test {
+ protected:
+  TempDriveRoot drives_;
+};
+
+// Whole-file helpers for assertions.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
