@@ -1,0 +1,333 @@
+// Processes on posix. A program is started with a double fork: the
+// intermediate child exits at once and is reaped here, so the started program
+// is nobody's child (no zombie is left with the starter) and it runs on after
+// the starter ends, as programs started by the shell do on Windows.
+#include "platform/processes.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/last_error.h"
+#include "platform/paths.h"
+#include "platform/posix/wide_utf8.h"
+
+namespace os {
+
+namespace {
+
+// ShellExecute returns an instance value above 32 on success.
+constexpr intptr_t kShellStarted = 42;
+// ShellExecute's own failure values (SE_ERR_*, ERROR_BAD_FORMAT).
+constexpr intptr_t kShellFileNotFound = 2;
+constexpr intptr_t kShellPathNotFound = 3;
+constexpr intptr_t kShellAccessDenied = 5;
+constexpr intptr_t kShellOutOfMemory = 0;
+constexpr intptr_t kShellBadFormat = 11;
+
+intptr_t ShellResultFor(uint32_t error) {
+  switch (error) {
+    case kErrorFileNotFound:
+      return kShellFileNotFound;
+    case kErrorPathNotFound:
+      return kShellPathNotFound;
+    case kErrorBadExeFormat:
+      return kShellBadFormat;
+    case kErrorNotEnoughMemory:
+      return kShellOutOfMemory;
+    default:
+      return kShellAccessDenied;
+  }
+}
+
+uint32_t WindowsErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kErrorPathNotFound;
+    case ENOEXEC:
+    case ELIBBAD:
+      return kErrorBadExeFormat;
+    case ENOMEM:
+    case EAGAIN:
+      return kErrorNotEnoughMemory;
+    case ETXTBSY:
+      return kErrorSharingViolation;
+    case E2BIG:
+      return kErrorInvalidParameter;
+    default:
+      return kErrorAccessDenied;
+  }
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// What Windows would answer for a file it cannot find: a missing folder on
+// the way is "path not found", a missing last component "file not found".
+uint32_t MissingFileError(const std::string& nativePath) {
+  return IsFolder(std::filesystem::path(nativePath).parent_path()) ? kErrorFileNotFound
+                                                                  : kErrorPathNotFound;
+}
+
+// An ELF image or a "#!" script; anything else is not a program here.
+uint32_t CheckStartable(const std::string& nativePath) {
+  struct stat info {};
+  if (::stat(nativePath.c_str(), &info) != 0) {
+    return errno == ENOENT ? MissingFileError(nativePath) : WindowsErrorFromErrno(errno);
+  }
+  if (!S_ISREG(info.st_mode)) return kErrorAccessDenied;
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return WindowsErrorFromErrno(errno);
+  char head[4] = {};
+  const ssize_t got = ::read(fd, head, sizeof head);
+  ::close(fd);
+  const bool elf = got == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0;
+  const bool script = got >= 2 && head[0] == '#' && head[1] == '!';
+  if (!elf && !script) return kErrorBadExeFormat;
+  // Every *.exe can be run on Windows; files that arrived here without an
+  // execute bit (unpacked from an archive, say) get one where they can be read.
+  if (::access(nativePath.c_str(), X_OK) != 0) {
+    mode_t mode = info.st_mode & 07777;
+    mode |= S_IXUSR | ((mode & S_IRGRP) ? S_IXGRP : 0) | ((mode & S_IROTH) ? S_IXOTH : 0);
+    if (::chmod(nativePath.c_str(), mode) != 0) return kErrorAccessDenied;
+  }
+  return kErrorSuccess;
+}
+
+// What the starting children tell the caller through the pipe.
+struct StartReport {
+  enum Kind : int32_t { kStartedId = 1, kExecFailed = 2, kForkFailed = 3 };
+  int32_t kind;
+  int32_t value;
+};
+
+// Only async-signal-safe calls from here on: the caller may have threads.
+void WriteReport(int fd, StartReport::Kind kind, int32_t value) {
+  const StartReport report{kind, value};
+  ssize_t written;
+  do {
+    written = ::write(fd, &report, sizeof report);
+  } while (written < 0 && errno == EINTR);
+}
+
+[[noreturn]] void RunStarterChild(int reportFd, const char* path, char* const argv[]) {
+  const pid_t program = ::fork();
+  if (program == 0) {
+    // The started program begins with no blocked signals and default SIGPIPE,
+    // whatever this thread had.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    ::sigaction(SIGPIPE, &defaultAction, nullptr);
+    ::execv(path, argv);
+    WriteReport(reportFd, StartReport::kExecFailed, errno);
+    ::_exit(127);
+  }
+  if (program < 0) {
+    WriteReport(reportFd, StartReport::kForkFailed, errno);
+  } else {
+    WriteReport(reportFd, StartReport::kStartedId, program);
+  }
+  ::_exit(0);
+}
+
+// Starts the program detached; returns its id, or 0 with the last error set.
+uint32_t StartDetached(const std::string& nativePath, const std::wstring& parameters) {
+  const std::string parameterText = posix::Utf8FromWide(parameters);
+  std::string pathArgument = nativePath;
+  std::vector<char*> argv{pathArgument.data()};
+  std::string parameterArgument = parameterText;
+  if (!parameterText.empty()) argv.push_back(parameterArgument.data());
+  argv.push_back(nullptr);
+
+  int reportPipe[2];
+  if (::pipe2(reportPipe, O_CLOEXEC) != 0) {
+    SetLastError(WindowsErrorFromErrno(errno));
+    return 0;
+  }
+  const pid_t starter = ::fork();
+  if (starter == 0) {
+    ::close(reportPipe[0]);
+    RunStarterChild(reportPipe[1], nativePath.c_str(), argv.data());
+  }
+  const int forkError = errno;
+  ::close(reportPipe[1]);
+  if (starter < 0) {
+    ::close(reportPipe[0]);
+    SetLastError(WindowsErrorFromErrno(forkError));
+    return 0;
+  }
+
+  // The pipe ends at EOF once the starter has exited and the program has
+  // either exec'd (closing its CLOEXEC copy) or reported why it could not.
+  uint32_t programId = 0;
+  int failure = 0;
+  StartReport report{};
+  for (;;) {
+    const ssize_t got = ::read(reportPipe[0], &report, sizeof report);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != static_cast<ssize_t>(sizeof report)) break;
+    if (report.kind == StartReport::kStartedId) {
+      programId = static_cast<uint32_t>(report.value);
+    } else {
+      failure = report.value;
+    }
+  }
+  ::close(reportPipe[0]);
+  while (::waitpid(starter, nullptr, 0) < 0 && errno == EINTR) {
+  }
+
+  if (failure != 0 || programId == 0) {
+    SetLastError(failure != 0 ? WindowsErrorFromErrno(failure) : kErrorAccessDenied);
+    return 0;
+  }
+  return programId;
+}
+
+uint32_t StartProgram(const std::wstring& file, const std::wstring& parameters) {
+  if (file.empty()) {
+    SetLastError(kErrorFileNotFound);
+    return 0;
+  }
+  const std::string nativePath = ToNativePath(file);
+  if (const uint32_t error = CheckStartable(nativePath); error != kErrorSuccess) {
+    SetLastError(error);
+    return 0;
+  }
+  return StartDetached(nativePath, parameters);
+}
+
+std::string ReadSmallFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The image name of a process. For a "#!" program the kernel's image is the
+// interpreter, while the task name (comm, cut to 15 bytes) is the script's
+// file name; then the script's name is taken from the command line, so a
+// script named *.exe is listed under that name as its Windows image would be.
+std::string ImageName(const std::string& procFolder, const std::string& exeBase) {
+  constexpr size_t kTaskNameBytes = 15;
+  std::string comm = ReadSmallFile(procFolder + "/comm");
+  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  if (comm.empty() || exeBase.compare(0, kTaskNameBytes, comm) == 0) return exeBase;
+  std::istringstream cmdline(ReadSmallFile(procFolder + "/cmdline"));
+  std::string argument;
+  while (std::getline(cmdline, argument, '\0')) {
+    const std::string base = BaseName(argument);
+    if (!base.empty() && base.compare(0, kTaskNameBytes, comm) == 0) return base;
+  }
+  return exeBase;
+}
+
+bool ToProcessId(uint32_t processId, pid_t& pid) {
+  // 0 and values beyond pid_t would address process groups in kill().
+  if (processId == 0 || processId > static_cast<uint32_t>(INT_MAX)) return false;
+  pid = static_cast<pid_t>(processId);
+  return true;
+}
+
+uint32_t KillError(int error) {
+  return error == EPERM ? kErrorAccessDenied : kErrorInvalidParameter;
+}
+
+}  // namespace
+
+intptr_t ShellExecuteOpen(const std::wstring& file, const std::wstring& parameters) {
+  if (StartProgram(file, parameters) == 0) return ShellResultFor(GetLastError());
+  return kShellStarted;
+}
+
+uint32_t ShellExecuteOpenWithId(const std::wstring& file, const std::wstring& parameters) {
+  return StartProgram(file, parameters);
+}
+
+std::vector<ProcessEntry> SnapshotProcesses() {
+  std::vector<ProcessEntry> entries;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return entries;
+  while (const dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || id == 0 || id > UINT32_MAX) continue;
+    const std::string folder = std::string("/proc/") + entry->d_name;
+    char image[PATH_MAX];
+    // Fails for kernel threads, zombies and other users' processes.
+    const ssize_t length = ::readlink((folder + "/exe").c_str(), image, sizeof image - 1);
+    if (length <= 0) continue;
+    std::string exePath(image, static_cast<size_t>(length));
+    static const std::string kDeleted = " (deleted)";
+    if (exePath.size() > kDeleted.size() &&
+        exePath.compare(exePath.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
+      exePath.resize(exePath.size() - kDeleted.size());
+    }
+    entries.push_back({static_cast<uint32_t>(id),
+                       posix::WideFromUtf8(ImageName(folder, BaseName(exePath)))});
+  }
+  ::closedir(proc);
+  return entries;
+}
+
+uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+bool CanTerminateProcess(uint32_t processId) {
+  pid_t pid = 0;
+  if (!ToProcessId(processId, pid)) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
+  if (::kill(pid, 0) != 0) {
+    SetLastError(KillError(errno));
+    return false;
+  }
+  return true;
+}
+
+// SIGKILL cannot carry an exit code: the process ends as killed by a signal
+// whatever `exitCode` says. Nothing in the launcher reads a killed process's code.
+bool TerminateProcess(uint32_t processId, uint32_t /*exitCode*/) {
+  pid_t pid = 0;
+  if (!ToProcessId(processId, pid)) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
+  if (::kill(pid, SIGKILL) != 0) {
+    SetLastError(KillError(errno));
+    return false;
+  }
+  return true;
+}
+
+bool IsNtFamily() { return true; }
+
+bool EnableProcessPrivilege(const std::wstring& /*privilegeName*/) { return true; }
+
+}  // namespace os

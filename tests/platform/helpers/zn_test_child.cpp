@@ -1,0 +1,54 @@
+// A stand-in program for the platform tests, started through os::ShellExecute*.
+// It writes its arguments, each followed by a NUL byte, to "<argv[0]>.args"
+// (complete once the file exists), then acts on its first argument:
+//   --hold-mutex=NAME  creates the named mutex, writes "<argv[0]>.ready",
+//                      and sleeps until killed (at most a minute);
+//   --sleep            sleeps until killed (at most a minute);
+//   anything else      exits at once.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/named_mutex.h"
+
+namespace {
+
+constexpr auto kLongestStay = std::chrono::seconds(60);
+
+// Written under a temporary name and renamed, so a reader never sees half.
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::rename(partial, path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string self = argv[0];
+  std::string recorded;
+  for (int i = 1; i < argc; ++i) {
+    recorded += argv[i];
+    recorded += '\0';
+  }
+  WriteWhole(self + ".args", recorded);
+
+  const std::string action = argc > 1 ? argv[1] : "";
+  const std::string holdMutex = "--hold-mutex=";
+  if (action.rfind(holdMutex, 0) == 0) {
+    const std::string name = action.substr(holdMutex.size());
+    auto mutex = os::CreateMutexW(std::wstring(name.begin(), name.end()), true);
+    if (!mutex) return 1;
+    WriteWhole(self + ".ready", "");
+    std::this_thread::sleep_for(kLongestStay);
+  } else if (action == "--sleep") {
+    std::this_thread::sleep_for(kLongestStay);
+  }
+  return 0;
+}

@@ -1,0 +1,176 @@
+// Posix-only checks of how the backend maps Windows behaviour onto Linux:
+// what the kernel shows about started programs, and where adapter addresses
+// come from. They read /proc and /sys directly, so they have no win32 twin.
+#if defined(__linux__)
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/last_error.h"
+#include "platform/named_mutex.h"
+#include "platform/network_adapters.h"
+#include "platform/processes.h"
+#include "support/temp_drive_root.h"
+#include "test_child_program.h"
+
+namespace {
+
+struct ProcStat {
+  char state;
+  long parent;
+};
+
+// Fields 3 and 4 of /proc/<pid>/stat; the name before them may hold spaces.
+std::optional<ProcStat> ReadProcStat(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  const auto nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos) return std::nullopt;
+  std::istringstream rest(line.substr(nameEnd + 1));
+  ProcStat stat{};
+  if (!(rest >> stat.state >> stat.parent)) return std::nullopt;
+  return stat;
+}
+
+std::vector<std::string> ZombieChildrenOfThisProcess() {
+  std::vector<std::string> zombies;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto stat = ReadProcStat(pid);
+    if (stat && stat->parent == ::getpid() && stat->state == 'Z') zombies.push_back(pid);
+  }
+  return zombies;
+}
+
+bool HasEnded(uint32_t pid) {
+  const auto stat = ReadProcStat(std::to_string(pid));
+  return !stat || stat->state == 'Z' || stat->state == 'X';
+}
+
+class PosixProcessTest : public DriveRootTest {
+ protected:
+  void TearDown() override {
+    for (const uint32_t pid : started_) os::TerminateProcess(pid, 1);
+  }
+  std::vector<uint32_t> started_;
+};
+
+TEST_F(PosixProcessTest, StartedProgramIsNotAChildAndLeavesNoZombie) {
+  const auto program = test_child::Install(drives_, L"C:\\Game\\zn.exe");
+  const uint32_t sleeper = os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--sleep");
+  ASSERT_NE(sleeper, 0u);
+  started_.push_back(sleeper);
+  ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
+  const auto sleeperStat = ReadProcStat(std::to_string(sleeper));
+  ASSERT_TRUE(sleeperStat.has_value());
+  EXPECT_NE(sleeperStat->parent, ::getpid());
+
+  std::filesystem::remove(program.string() + ".args");
+  const uint32_t quick = os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"");
+  ASSERT_NE(quick, 0u);
+  ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
+  ASSERT_TRUE(test_child::WaitUntil([&] { return HasEnded(quick); }));
+  EXPECT_EQ(ZombieChildrenOfThisProcess(), std::vector<std::string>{});
+}
+
+TEST_F(PosixProcessTest, ScriptWithoutExecuteBitStartsAndIsListedUnderItsOwnName) {
+  // Longer than the kernel's 15-byte task name, which is cut.
+  const std::wstring script = L"C:\\Scripts\\a-long-stub-game-name.exe";
+  const auto native = drives_.Native(script);
+  WriteFileBytes(native,
+                 "#!/bin/sh\n"
+                 "printf '%s\\0' \"$@\" > \"$0.partial\" && mv \"$0.partial\" \"$0.args\"\n"
+                 "while :; do sleep 0.1; done\n");
+  std::filesystem::permissions(native, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+
+  const uint32_t pid = os::ShellExecuteOpenWithId(script, L"a b");
+  ASSERT_NE(pid, 0u) << "last error " << os::GetLastError();
+  started_.push_back(pid);
+  EXPECT_EQ(test_child::RecordedArguments(native), std::vector<std::string>{"a b"});
+
+  const auto entries = os::SnapshotProcesses();
+  const auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](const os::ProcessEntry& e) { return e.processId == pid; });
+  ASSERT_NE(entry, entries.end());
+  EXPECT_EQ(entry->exeFile, L"a-long-stub-game-name.exe");
+}
+
+TEST_F(PosixProcessTest, ExecutableThatCannotRunReportsBadFormat) {
+  // ELF magic without a loadable image: the kernel refuses it at exec time,
+  // and the failure must still reach the caller.
+  WriteFileBytes(drives_.Native(L"C:\\Game\\broken.exe"), std::string("\x7f" "ELF", 4) + "junk");
+  os::SetLastError(0);
+  EXPECT_EQ(os::ShellExecuteOpen(L"C:\\Game\\broken.exe", L""), 11);
+  EXPECT_EQ(os::GetLastError(), os::kErrorBadExeFormat);
+}
+
+TEST_F(PosixProcessTest, StartedProgramInheritsNoMutexDescriptor) {
+  // A shared lock description in the started program would keep the name
+  // alive after this process closes its handle.
+  auto mutex = os::CreateMutexW(L"zn-test-inherit", false);
+  ASSERT_NE(mutex, nullptr);
+  const auto program = test_child::Install(drives_, L"C:\\Game\\zn.exe");
+  const uint32_t pid = os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--sleep");
+  ASSERT_NE(pid, 0u);
+  started_.push_back(pid);
+  ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
+
+  std::vector<std::string> lockFiles;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    std::error_code ignored;
+    const auto target = std::filesystem::read_symlink(fd.path(), ignored).string();
+    if (target.find("/.kernel-objects/") != std::string::npos) lockFiles.push_back(target);
+  }
+  EXPECT_EQ(lockFiles, std::vector<std::string>{});
+}
+
+// The addresses of /sys/class/net that GetAdaptersInfo should list.
+std::set<os::MacAddress> SystemHardwareAddresses() {
+  std::set<os::MacAddress> addresses;
+  for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net")) {
+    std::ifstream typeFile(entry.path() / "type");
+    int type = 0;
+    typeFile >> type;
+    constexpr int kLoopbackType = 772;  // ARPHRD_LOOPBACK
+    if (type == kLoopbackType) continue;
+    std::ifstream addressFile(entry.path() / "address");
+    std::string text;
+    addressFile >> text;
+    unsigned bytes[6];
+    if (text.size() != 17 || std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x", &bytes[0],
+                                         &bytes[1], &bytes[2], &bytes[3], &bytes[4],
+                                         &bytes[5]) != 6) {
+      continue;
+    }
+    os::MacAddress address;
+    std::copy(bytes, bytes + 6, address.begin());
+    if (std::any_of(address.begin(), address.end(), [](uint8_t b) { return b != 0; })) {
+      addresses.insert(address);
+    }
+  }
+  return addresses;
+}
+
+TEST(PosixNetworkAdapters, ListMatchesTheKernelsLinks) {
+  const auto expected = SystemHardwareAddresses();
+  std::vector<os::MacAddress> listed;
+  const bool any = os::GetAdaptersInfo(listed, 648 * 256);
+  EXPECT_EQ(any, !expected.empty());
+  EXPECT_EQ(std::set<os::MacAddress>(listed.begin(), listed.end()), expected);
+}
+
+}  // namespace
+
+#endif  // __linux__

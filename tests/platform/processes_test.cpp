@@ -1,0 +1,154 @@
+// Conformance cases for starting, listing and ending programs, in terms of
+// the os:: API only.
+#include "platform/processes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/last_error.h"
+#include "support/temp_drive_root.h"
+#include "test_child_program.h"
+
+namespace {
+
+constexpr wchar_t kProgram[] = L"C:\\Game Folder\\zn.exe";
+
+bool Listed(uint32_t processId, const std::wstring& exeFile) {
+  const auto entries = os::SnapshotProcesses();
+  return std::any_of(entries.begin(), entries.end(), [&](const os::ProcessEntry& e) {
+    return e.processId == processId && e.exeFile == exeFile;
+  });
+}
+
+bool ListedAtAll(uint32_t processId) {
+  const auto entries = os::SnapshotProcesses();
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const os::ProcessEntry& e) { return e.processId == processId; });
+}
+
+struct ParameterCase {
+  const char* label;
+  std::wstring parameters;
+  std::vector<std::string> recorded;  // UTF-8
+};
+
+class ShellParametersTest : public DriveRootTest,
+                            public ::testing::WithParamInterface<ParameterCase> {};
+
+TEST_P(ShellParametersTest, ParameterTextArrivesAsOneArgument) {
+  const auto& c = GetParam();
+  const auto program = test_child::Install(drives_, kProgram);
+  const intptr_t result = os::ShellExecuteOpen(kProgram, c.parameters);
+  ASSERT_GT(result, 32) << "last error " << os::GetLastError();
+  const auto recorded = test_child::RecordedArguments(program);
+  ASSERT_TRUE(recorded.has_value()) << "the program did not run";
+  EXPECT_EQ(*recorded, c.recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellParametersTest,
+    ::testing::Values(
+        ParameterCase{"Empty", L"", {}},
+        ParameterCase{"Word", L"-update", {"-update"}},
+        ParameterCase{"Spaces", L"  two  words ", {"  two  words "}},
+        ParameterCase{"ShellCharacters", L"\"quoted\" & a|b; $HOME `id` 'x' \\",
+                      {"\"quoted\" & a|b; $HOME `id` 'x' \\"}},
+        ParameterCase{"Cjk", L"\u30b2\u30fc\u30e0 \u540d\u524d", {"\u30b2\u30fc\u30e0 \u540d\u524d"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct StartFailureCase {
+  const char* label;
+  std::wstring file;
+  intptr_t shellResult;
+  uint32_t lastError;
+};
+
+class ShellFailureTest : public DriveRootTest,
+                         public ::testing::WithParamInterface<StartFailureCase> {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(drives_.Native(L"C:\\Game\\readme.exe"), "plain text, not a program\n");
+    WriteFileBytes(drives_.Native(L"C:\\Game\\tiny.exe"), "#");
+  }
+};
+
+TEST_P(ShellFailureTest, FailsWithTheShellResultAndLastError) {
+  const auto& c = GetParam();
+  os::SetLastError(0);
+  EXPECT_EQ(os::ShellExecuteOpen(c.file, L"x"), c.shellResult);
+  EXPECT_EQ(os::GetLastError(), c.lastError);
+
+  os::SetLastError(0);
+  EXPECT_EQ(os::ShellExecuteOpenWithId(c.file, L""), 0u);
+  EXPECT_EQ(os::GetLastError(), c.lastError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellFailureTest,
+    ::testing::Values(StartFailureCase{"MissingFile", L"C:\\Game\\missing.exe", 2, 2},
+                      StartFailureCase{"MissingFolder", L"C:\\Nowhere\\missing.exe", 3, 3},
+                      StartFailureCase{"NotAProgram", L"C:\\Game\\readme.exe", 11, 193},
+                      StartFailureCase{"TooShortToBeAProgram", L"C:\\Game\\tiny.exe", 11, 193}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class RunningProgramTest : public DriveRootTest {
+ protected:
+  void TearDown() override {
+    if (started_ != 0) os::TerminateProcess(started_, 1);
+  }
+
+  void StartSleeper() {
+    const auto program = test_child::Install(drives_, kProgram);
+    started_ = os::ShellExecuteOpenWithId(kProgram, L"--sleep");
+    ASSERT_NE(started_, 0u) << "last error " << os::GetLastError();
+    ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
+  }
+
+  uint32_t started_ = 0;
+};
+
+TEST_F(RunningProgramTest, SnapshotListsStartedProgramByImageName) {
+  StartSleeper();
+  EXPECT_TRUE(Listed(started_, L"zn.exe"));
+  EXPECT_NE(started_, os::GetCurrentProcessId());
+}
+
+TEST_F(RunningProgramTest, SnapshotListsThisProcess) {
+  const auto entries = os::SnapshotProcesses();
+  const auto self = std::find_if(entries.begin(), entries.end(), [](const os::ProcessEntry& e) {
+    return e.processId == os::GetCurrentProcessId();
+  });
+  ASSERT_NE(self, entries.end());
+  EXPECT_FALSE(self->exeFile.empty());
+  EXPECT_EQ(self->exeFile.find_first_of(L"\\/"), std::wstring::npos) << "a bare file name";
+}
+
+TEST_F(RunningProgramTest, TerminateEndsTheProgram) {
+  StartSleeper();
+  EXPECT_TRUE(os::CanTerminateProcess(started_));
+  ASSERT_TRUE(os::TerminateProcess(started_, 7));
+  EXPECT_TRUE(test_child::WaitUntil([&] { return !ListedAtAll(started_); }));
+  started_ = 0;
+}
+
+TEST_F(RunningProgramTest, InvalidProcessIdsAreRefused) {
+  // Process id 0 is the idle process on Windows and cannot be opened.
+  for (const uint32_t id : {0u, 0x7ffffff0u, 0xfffffff0u}) {
+    os::SetLastError(0);
+    EXPECT_FALSE(os::CanTerminateProcess(id)) << id;
+    EXPECT_EQ(os::GetLastError(), os::kErrorInvalidParameter) << id;
+  }
+  os::SetLastError(0);
+  EXPECT_FALSE(os::TerminateProcess(0x7ffffff0u, 1));
+  EXPECT_EQ(os::GetLastError(), os::kErrorInvalidParameter);
+}
+
+TEST(ProcessFacts, NtFamilyAndPrivilegesAreAvailable) {
+  EXPECT_TRUE(os::IsNtFamily());
+  EXPECT_TRUE(os::EnableProcessPrivilege(L"SeShutdownPrivilege"));
+}
+
+}  // namespace
