@@ -68,7 +68,9 @@ TEST_F(LogTest, ConcurrentWritersProduceWholeLinesInNonDecreasingTime) {
   const std::wregex shape(LR"(\[[0-9 :-]{19}\]thread \d line \d+ x{40})");
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_TRUE(std::regex_match(lines[i], shape)) << i;
-    if (i > 0) EXPECT_LE(lines[i - 1].substr(0, 21), lines[i].substr(0, 21));
+    if (i > 0) {
+      EXPECT_LE(lines[i - 1].substr(0, 21), lines[i].substr(0, 21));
+    }
   }
 }
 

@@ -50,6 +50,10 @@ bool LauncherTest::LogHas(const std::wstring& line) const {
   return false;
 }
 
+bool LauncherTest::LogContains(const std::wstring& text) const {
+  return DecodeUtf16Le(ReadFileBytes(LogFile())).find(text) != std::wstring::npos;
+}
+
 std::wstring DecodeUtf16Le(const std::string& bytes) {
   std::wstring text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {

@@ -20,6 +20,8 @@ class LauncherTest : public DriveRootTest {
   std::vector<std::wstring> LogLines(bool withoutStamps = true) const;
   // True when some log line (without its stamp) equals `line`.
   bool LogHas(const std::wstring& line) const;
+  // True when the log's text contains `text` (which may span line breaks).
+  bool LogContains(const std::wstring& text) const;
   std::filesystem::path LogFile() const;
 
   std::unique_ptr<MessageTable> messages_;

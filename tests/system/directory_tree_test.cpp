@@ -39,7 +39,7 @@ TEST_F(DirectoryTreeTest, MoveTreeGoesOnAfterAFailedFileMove) {
   EXPECT_TRUE(MoveDirectoryTree(L"C:\\old", L"C:\\new"));
   EXPECT_EQ(ReadFileBytes(drives_.Native(L"C:\\new\\a.txt")), "existing");
   EXPECT_EQ(ReadFileBytes(drives_.Native(L"C:\\new\\b.txt")), "b");
-  EXPECT_TRUE(LogHas(L"MoveFile(C:\\old\\a.txt, C:\\new\\a.txt) error:183 File already exists.\r\n"));
+  EXPECT_TRUE(LogContains(L"]MoveFile(C:\\old\\a.txt, C:\\new\\a.txt) error:183 File already exists.\r\n"));
 }
 
 TEST_F(DirectoryTreeTest, RemoveTreeRemovesReadOnlyEntriesButNotWhatLinksPointTo) {

@@ -26,14 +26,14 @@ TEST_F(LoggedFileOpsTest, DeleteClearsReadOnlyFirstAndLogsRealFailures) {
 
   EXPECT_FALSE(DeleteFileLogged(L"C:\\d\\missing.txt"));
   EXPECT_EQ(os::GetLastError(), os::kErrorFileNotFound);  // the caller still sees the error
-  EXPECT_TRUE(LogHas(L"DeleteFile(C:\\d\\missing.txt) error:2 " + FormatSystemError(2)));
+  EXPECT_TRUE(LogContains(L"]DeleteFile(C:\\d\\missing.txt) error:2 " + FormatSystemError(2)));
 }
 
 TEST_F(LoggedFileOpsTest, MoveNeverReplacesAndLogsTheExistingTarget) {
   Put(L"C:\\d\\a.txt", "a");
   Put(L"C:\\d\\b.txt", "b");
   EXPECT_FALSE(MoveFileLogged(L"C:\\d\\a.txt", L"C:\\d\\b.txt"));
-  EXPECT_TRUE(LogHas(L"MoveFile(C:\\d\\a.txt, C:\\d\\b.txt) error:183 " + FormatSystemError(183)));
+  EXPECT_TRUE(LogContains(L"]MoveFile(C:\\d\\a.txt, C:\\d\\b.txt) error:183 " + FormatSystemError(183)));
   EXPECT_EQ(Bytes(L"C:\\d\\b.txt"), "b");
   EXPECT_TRUE(MoveFileLogged(L"C:\\d\\a.txt", L"D:\\elsewhere.txt"));  // across drives
   EXPECT_EQ(Bytes(L"D:\\elsewhere.txt"), "a");
@@ -46,10 +46,10 @@ TEST_F(LoggedFileOpsTest, CopyOverwritesRenameDoesNot) {
   EXPECT_TRUE(CopyFileLogged(L"C:\\d\\a.txt", L"C:\\d\\b.txt"));
   EXPECT_EQ(Bytes(L"C:\\d\\b.txt"), "new");
   EXPECT_FALSE(CopyFileLogged(L"C:\\d\\none.txt", L"C:\\d\\c.txt"));
-  EXPECT_TRUE(LogHas(L"CopyFile(C:\\d\\none.txt, C:\\d\\c.txt) error:2 " + FormatSystemError(2)));
+  EXPECT_TRUE(LogContains(L"]CopyFile(C:\\d\\none.txt, C:\\d\\c.txt) error:2 " + FormatSystemError(2)));
 
   EXPECT_FALSE(RenameFileLogged(L"C:\\d\\a.txt", L"C:\\d\\b.txt"));
-  EXPECT_TRUE(LogHas(L"_wrename(C:\\d\\a.txt, C:\\d\\b.txt) error:183 " + FormatSystemError(183)));
+  EXPECT_TRUE(LogContains(L"]_wrename(C:\\d\\a.txt, C:\\d\\b.txt) error:183 " + FormatSystemError(183)));
   EXPECT_TRUE(RenameFileLogged(L"C:\\d\\a.txt", L"C:\\d\\c.txt"));
   EXPECT_EQ(Bytes(L"C:\\d\\c.txt"), "new");
 }
@@ -75,5 +75,5 @@ TEST_F(LoggedFileOpsTest, OverlongJoinedPathFailsWithError206InsteadOfBeingCut) 
   EXPECT_FALSE(JoinPath(folder, L"123456", joined));
   EXPECT_EQ(joined, L"unchanged");
   EXPECT_EQ(os::GetLastError(), os::kErrorFilenameExcedRange);
-  EXPECT_TRUE(LogHas(L"JoinPath(" + folder + L", 123456) error:206 " + FormatSystemError(206)));
+  EXPECT_TRUE(LogContains(L"]JoinPath(" + folder + L", 123456) error:206 " + FormatSystemError(206)));
 }

@@ -28,7 +28,9 @@ TEST(MachineIdentity, ThisMachinesAddressesMatchTheSystemList) {
   char first[260] = "garbage";
   GetFirstMacAddress(first, sizeof first);
   EXPECT_EQ(std::string(first), FirstMacAddressOf(adapters));
-  if (!adapters.empty()) EXPECT_TRUE(std::regex_match(first, std::regex("([0-9A-F]{2}-){5}[0-9A-F]{2}")));
+  if (!adapters.empty()) {
+    EXPECT_TRUE(std::regex_match(first, std::regex("([0-9A-F]{2}-){5}[0-9A-F]{2}")));
+  }
   std::vector<std::string> list;
   GetMacAddressList(list);
   EXPECT_EQ(list.size(), adapters.size());

@@ -1,0 +1,92 @@
+// The fire-and-forget statistics request.
+#include "platform/http_hit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "download/download_test_environment.h"
+#include "download/local_http_server.h"
+#include "platform/clock.h"
+
+namespace {
+
+class HitUrlTest : public DownloadTest {
+ protected:
+  struct Seen {
+    std::string userAgent, accept, cacheControl, pragma, method, query;
+  };
+  void RecordOn(const std::string& path, int status) {
+    http_.server().Get(path, [this, status](const httplib::Request& request,
+                                            httplib::Response& response) {
+      std::lock_guard<std::mutex> hold(mutex_);
+      seen_.push_back({request.get_header_value("User-Agent"), request.get_header_value("Accept"),
+                       request.get_header_value("Cache-Control"),
+                       request.get_header_value("Pragma"), request.method,
+                       request.get_param_value("mac")});
+      response.status = status;
+      response.set_content("answer", "text/plain");
+    });
+  }
+  std::vector<Seen> seen() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return seen_;
+  }
+  LocalHttpServer http_;
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+};
+
+TEST_F(HitUrlTest, SendsANoCacheGetWithAFreshAgentEachTime) {
+  RecordOn("/statics/tj.gif", 200);
+  http_.Start();
+  os::HitUrl(http_.Url("/statics/tj.gif?gameid=930&mac=001A2B3C4D5E"));
+  os::Sleep(20);  // the agent name comes from the millisecond tick
+  os::HitUrl(http_.Url("/statics/tj.gif?gameid=930&mac=001A2B3C4D5E"));
+  const auto requests = seen();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const Seen& request : requests) {
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.accept, "*/*");
+    EXPECT_EQ(request.cacheControl, "no-cache");
+    EXPECT_EQ(request.pragma, "no-cache");
+    EXPECT_EQ(request.query, "001A2B3C4D5E");
+    ASSERT_GT(request.userAgent.size(), 5u);
+    EXPECT_EQ(request.userAgent.rfind("Agent", 0), 0u);
+    EXPECT_EQ(request.userAgent.find_first_not_of("-0123456789", 5), std::string::npos)
+        << request.userAgent;
+  }
+  EXPECT_NE(requests[0].userAgent, requests[1].userAgent);
+}
+
+TEST_F(HitUrlTest, ErrorStatusAndRefusedConnectionAreSilent) {
+  RecordOn("/missing", 404);
+  http_.Start();
+  os::HitUrl(http_.Url("/missing"));
+  os::HitUrl(L"http://127.0.0.1:" + std::to_wstring(UnusedLocalPort()) + L"/x");
+  EXPECT_EQ(seen().size(), 1u);
+  EXPECT_EQ(LogText().find(L"curl"), std::wstring::npos) << "nothing is logged";
+}
+
+TEST_F(HitUrlTest, ReturnsAfterTheHeadersWithoutReadingTheBody) {
+  constexpr size_t kBodySize = 512u * 1024 * 1024;
+  std::atomic<size_t> sent{0};
+  http_.server().Get("/big", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(kBodySize, "application/octet-stream",
+                                  [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                    static const std::string piece(64 * 1024, 'x');
+                                    const size_t size = std::min(piece.size(), kBodySize - offset);
+                                    if (!sink.write(piece.data(), size)) return false;
+                                    sent += size;
+                                    return true;
+                                  });
+  });
+  http_.Start();
+  os::HitUrl(http_.Url("/big"));
+  // The client went away long before the body could have been delivered.
+  EXPECT_LT(sent.load(), kBodySize / 2);
+}
+
+}  // namespace

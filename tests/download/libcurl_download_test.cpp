@@ -1,0 +1,328 @@
+// Downloads into files against a real local HTTP server.
+#include "download/libcurl_download.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "download/download_test_environment.h"
+#include "download/local_http_server.h"
+
+namespace {
+
+std::string PatternBytes(size_t size) {
+  std::string bytes(size, '\0');
+  uint32_t state = 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245 + 12345;
+    c = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+class LibCurlDownloadTest : public DownloadTest {
+ protected:
+  // Waits until the worker of `task` has ended.
+  bool WaitForEnd(CHttpDownload& task, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    return WaitFor([&] { return task.IsFinished() && !task.IsRunning(); }, limit);
+  }
+  LocalHttpServer http_;
+};
+
+TEST_F(LibCurlDownloadTest, WholeFileArrivesWithProgressOnTheWay) {
+  const std::string body = PatternBytes(3 * 1024 * 1024);
+  std::atomic<bool> releaseSecondHalf{false};
+  http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(body.size(), "application/zip",
+                                  [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                    // Hold the second half until the test saw progress.
+                                    if (offset >= body.size() / 2) {
+                                      while (!releaseSecondHalf && http_.Pause(5)) {
+                                      }
+                                    }
+                                    const size_t piece = std::min<size_t>(64 * 1024, body.size() - offset);
+                                    return sink.write(body.data() + offset, piece);
+                                  });
+  });
+  http_.Start();
+
+  CLibCurlDownload task;
+  task.Start(http_.Url("/zn.zip"), InstallPath(L"zn.zip"));
+  EXPECT_EQ(task.GetAttemptCount(), 1);
+  ASSERT_TRUE(WaitFor([&] { return task.GetProgress() >= 0.5f; }));
+  EXPECT_TRUE(task.IsRunning());
+  EXPECT_FALSE(task.IsFinished());
+  EXPECT_LT(task.GetProgress(), 1.0f);
+  EXPECT_EQ(task.GetRemainingBytes() + body.size() / 2, body.size()) << "total announced";
+  releaseSecondHalf = true;
+
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_FLOAT_EQ(task.GetProgress(), 1.0f);
+  EXPECT_EQ(task.GetRemainingBytes(), 0u);
+  EXPECT_EQ(task.TakeReceivedBytes(), body.size());
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body);
+}
+
+// Bodies whose size the server never announces still complete.
+struct UnannouncedSizeCase {
+  const char* name;
+  size_t size;
+  bool chunked;
+};
+
+class UnannouncedSizeTest : public LibCurlDownloadTest,
+                            public ::testing::WithParamInterface<UnannouncedSizeCase> {};
+
+TEST_P(UnannouncedSizeTest, FinishesWhenTheWorkerEndsCleanly) {
+  const std::string body = PatternBytes(GetParam().size);
+  http_.server().Get("/file", [&](const httplib::Request&, httplib::Response& response) {
+    auto provider = [&](size_t offset, httplib::DataSink& sink) {
+      if (offset < body.size()) {
+        sink.write(body.data() + offset, std::min<size_t>(10000, body.size() - offset));
+      } else {
+        sink.done();
+      }
+      return true;
+    };
+    if (GetParam().chunked) {
+      response.set_chunked_content_provider("application/octet-stream", provider);
+    } else {
+      response.set_content_provider("application/octet-stream", provider);
+    }
+  });
+  http_.Start();
+
+  CLibCurlDownload task;
+  task.Start(http_.Url("/file"), InstallPath(L"launch.ini"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(task.GetRemainingBytes(), 0u);
+  EXPECT_EQ(task.TakeReceivedBytes(), body.size());
+  EXPECT_EQ(ReadInstallFile(L"launch.ini"), body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, UnannouncedSizeTest,
+    ::testing::Values(UnannouncedSizeCase{"Chunked", 123457, true},
+                      UnannouncedSizeCase{"CloseDelimited", 123457, false},
+                      UnannouncedSizeCase{"EmptyChunked", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LibCurlDownloadTest, EmptyFileWithContentLengthZeroFinishes) {
+  http_.server().Get("/empty", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("", "text/plain");
+  });
+  http_.Start();
+  WriteFileBytes(drives_.Native(InstallPath(L"empty.ini")), "old content");
+  CLibCurlDownload task;
+  task.Start(http_.Url("/empty"), InstallPath(L"empty.ini"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(ReadInstallFile(L"empty.ini"), "") << "the old file is truncated";
+}
+
+// An error page must never become the launcher or the game archive.
+class HttpErrorStatusTest : public LibCurlDownloadTest,
+                            public ::testing::WithParamInterface<int> {};
+
+TEST_P(HttpErrorStatusTest, FailsWithSixAndLogsTheStatus) {
+  const int status = GetParam();
+  http_.server().Get("/launch.exe", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = status;
+    response.set_content("<html>error page</html>", "text/html");
+  });
+  http_.Start();
+  CLibCurlDownload task;
+  task.Start(http_.Url("/launch.exe"), InstallPath(L"launch.exe"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  EXPECT_EQ(ReadInstallFile(L"launch.exe").find("error page"), std::string::npos);
+  const std::wstring log = LogText();
+  EXPECT_NE(log.find(L"curl_easy_perform: 22\n"), std::wstring::npos) << log.c_str();
+  EXPECT_NE(log.find(L"HTTP status " + std::to_wstring(status) + L": " +
+                     http_.Url("/launch.exe") + L"\n"),
+            std::wstring::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HttpErrorStatusTest, ::testing::Values(400, 404, 500, 503));
+
+TEST_F(LibCurlDownloadTest, RedirectIsNotFollowedAndItsBodyIsTheFile) {
+  std::atomic<int> targetRequests{0};
+  http_.server().Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 302;
+    response.set_header("Location", "/target");
+    response.set_content("moved elsewhere", "text/plain");
+  });
+  http_.server().Get("/target", [&](const httplib::Request&, httplib::Response& response) {
+    ++targetRequests;
+    response.set_content("target", "text/plain");
+  });
+  http_.Start();
+  CLibCurlDownload task;
+  task.Start(http_.Url("/moved"), InstallPath(L"znTemo.ini"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(ReadInstallFile(L"znTemo.ini"), "moved elsewhere");
+  EXPECT_EQ(targetRequests.load(), 0);
+}
+
+TEST_F(LibCurlDownloadTest, RefusedConnectionFailsWithSix) {
+  const int port = UnusedLocalPort();
+  CLibCurlDownload task;
+  task.Start(L"http://127.0.0.1:" + std::to_wstring(port) + L"/zn.ini", InstallPath(L"zn.ini"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  EXPECT_NE(LogText().find(L"curl_easy_perform: 7\n"), std::wstring::npos);
+}
+
+TEST_F(LibCurlDownloadTest, TargetFileThatCannotBeCreatedFailsWithSix) {
+  http_.server().Get("/zn.ini", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("[zn]", "text/plain");
+  });
+  http_.Start();
+  CLibCurlDownload task;
+  task.Start(http_.Url("/zn.ini"), L"C:\\NoSuchFolder\\zn.ini");
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  EXPECT_NE(LogText().find(L"C:\\NoSuchFolder\\zn.ini"), std::wstring::npos);
+}
+
+TEST_F(LibCurlDownloadTest, FullDiskFailsWithSix) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const std::string body = PatternBytes(1024 * 1024);
+  http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(body, "application/zip");
+  });
+  http_.Start();
+  CLibCurlDownload task;
+  // Drive Z: is the Linux root; every write to /dev/full fails with "no space".
+  task.Start(http_.Url("/zn.zip"), L"Z:\\dev\\full");
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  EXPECT_NE(LogText().find(L"WriteFile failed: Z:\\dev\\full"), std::wstring::npos);
+}
+
+// Serves a body that never ends, a little at a time, until the client goes.
+void ServeEndlessStream(LocalHttpServer& http, const std::string& path, size_t piece,
+                        int pauseMs) {
+  http.server().Get(path, [&http, piece, pauseMs](const httplib::Request&,
+                                                  httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "application/octet-stream", [&http, piece, pauseMs](size_t, httplib::DataSink& sink) {
+          const std::string data(piece, 'x');
+          return sink.write(data.data(), data.size()) && http.Pause(pauseMs);
+        });
+  });
+}
+
+TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
+  ServeEndlessStream(http_, "/endless", 4096, 10);
+  http_.server().Get("/small", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("second attempt", "text/plain");
+  });
+  http_.Start();
+
+  CLibCurlDownload task;
+  task.Start(http_.Url("/endless"), InstallPath(L"zn.zip"));
+  ASSERT_TRUE(WaitFor([&] { return task.TakeReceivedBytes() > 20000; }));
+  task.Stop();
+  // Stop returns once the worker has ended.
+  EXPECT_FALSE(task.IsRunning());
+  EXPECT_TRUE(task.IsFinished());
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  const std::wstring log = LogText();
+  EXPECT_TRUE(log.find(L"curl_easy_perform: 42\n") != std::wstring::npos ||
+              log.find(L"curl_easy_perform: 23\n") != std::wstring::npos)
+      << "callback abort or write error expected";
+  EXPECT_GT(ReadInstallFile(L"zn.zip").size(), 20000u) << "bytes of the cut attempt stay";
+
+  // The next attempt empties the same file and starts from zero.
+  task.ReDownload(http_.Url("/small"));
+  EXPECT_EQ(task.GetAttemptCount(), 2);
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), "second attempt");
+}
+
+TEST_F(LibCurlDownloadTest, ReDownloadWhileRunningReplacesTheAttempt) {
+  ServeEndlessStream(http_, "/endless", 1024, 5);
+  http_.server().Get("/zn.ini", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("[zn]\nversion=7\n", "text/plain");
+  });
+  http_.Start();
+  CLibCurlDownload task;
+  task.Start(http_.Url("/endless"), InstallPath(L"znTemo.ini"));
+  ASSERT_TRUE(WaitFor([&] { return task.IsRunning(); }));
+  task.ReDownload(http_.Url("/zn.ini"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(task.GetAttemptCount(), 2);
+  EXPECT_EQ(ReadInstallFile(L"znTemo.ini"), "[zn]\nversion=7\n");
+}
+
+TEST_F(LibCurlDownloadTest, DestroyingARunningTaskWaitsForItsWorker) {
+  ServeEndlessStream(http_, "/endless", 4096, 5);
+  http_.Start();
+  auto task = std::make_unique<CLibCurlDownload>();
+  task->Start(http_.Url("/endless"), InstallPath(L"zn.zip"));
+  ASSERT_TRUE(WaitFor([&] { return task->TakeReceivedBytes() > 0; }));
+  task.reset();  // the sanitizer builds catch a worker that outlives it
+  SUCCEED();
+}
+
+// Slow server: the low-speed limit (1024 bytes per second over 5 seconds)
+// cuts it off. Real time; kept to one test with a wide margin.
+TEST_F(LibCurlDownloadTest, ServerBelowTheSpeedFloorIsCutOffAfterFiveSeconds) {
+  ServeEndlessStream(http_, "/slow", 100, 200);  // 500 bytes per second
+  http_.Start();
+  CLibCurlDownload task;
+  const auto started = std::chrono::steady_clock::now();
+  task.Start(http_.Url("/slow"), InstallPath(L"zn.zip"));
+  ASSERT_TRUE(WaitForEnd(task, std::chrono::seconds(60)));
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(4500));
+  EXPECT_NE(LogText().find(L"curl_easy_perform: 28\n"), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A task with the watchdog switched on, as a plain CHttpDownload has it.
+class StallCheckedDownload : public CLibCurlDownload {
+ public:
+  StallCheckedDownload() { EnableStallCheck(true); }
+};
+
+TEST_F(LibCurlDownloadTest, StalledTransferIsRestartedByTheWatchdog) {
+  const std::string body = PatternBytes(20000);
+  std::atomic<int> requests{0};
+  http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
+    const bool stallHalfWay = ++requests == 1;
+    response.set_content_provider(
+        body.size(), "application/zip",
+        [&, stallHalfWay](size_t offset, size_t, httplib::DataSink& sink) {
+          if (stallHalfWay && offset >= body.size() / 2) return http_.Pause(60000);
+          return sink.write(body.data() + offset, std::min<size_t>(5000, body.size() - offset));
+        });
+  });
+  http_.Start();
+
+  StallCheckedDownload task;
+  task.Start(http_.Url("/zn.zip"), InstallPath(L"zn.zip"));
+  ASSERT_TRUE(WaitFor([&] { return task.GetRemainingBytes() == body.size() / 2; }));
+  // The watchdog's clock is driven by hand: 5000 ms without a new byte.
+  task.CheckStallAt(1000);
+  task.CheckStallAt(6000);
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(task.GetAttemptCount(), 1) << "a watchdog restart is not an attempt";
+  EXPECT_EQ(requests.load(), 2);
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "download/local_http_server.h"
+
+#include <chrono>
+#include <stdexcept>
+
+LocalHttpServer::LocalHttpServer() {
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("cannot bind a local port");
+}
+
+LocalHttpServer::~LocalHttpServer() {
+  stopping_ = true;
+  server_.stop();
+  if (listener_.joinable()) listener_.join();
+}
+
+void LocalHttpServer::Start() {
+  listener_ = std::thread([this] { server_.listen_after_bind(); });
+  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string LocalHttpServer::NarrowUrl(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::wstring LocalHttpServer::Url(const std::string& path) const {
+  const std::string narrow = NarrowUrl(path);
+  return std::wstring(narrow.begin(), narrow.end());
+}
+
+bool LocalHttpServer::Pause(int milliseconds) const {
+  for (int waited = 0; waited < milliseconds; waited += 5) {
+    if (stopping_) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return !stopping_;
+}
+
+int UnusedLocalPort() {
+  httplib::Server probe;
+  return probe.bind_to_any_port("127.0.0.1");  // freed when the probe goes
+}

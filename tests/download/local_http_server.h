@@ -1,0 +1,35 @@
+// An HTTP server on 127.0.0.1 (ephemeral port) for one test. Register the
+// handlers on server() first, then Start(). Handlers that stream slowly poll
+// Pause(), which gives up as soon as the server is being torn down.
+#pragma once
+#include <httplib.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+class LocalHttpServer {
+ public:
+  LocalHttpServer();
+  ~LocalHttpServer();
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  httplib::Server& server() { return server_; }
+  void Start();
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>" + path, as the launcher's addresses are wide.
+  std::wstring Url(const std::string& path) const;
+  std::string NarrowUrl(const std::string& path) const;
+  // Sleeps `milliseconds` in small steps; false once the server is stopping.
+  bool Pause(int milliseconds) const;
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread listener_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int UnusedLocalPort();

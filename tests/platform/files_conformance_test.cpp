@@ -1,0 +1,356 @@
+// Conformance cases for files and folders, in terms of Windows paths and the
+// os:: API only, so that every backend can be held to them.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/directory_search.h"
+#include "platform/last_error.h"
+#include "support/temp_drive_root.h"
+#include "windows_file_helpers.h"
+
+namespace {
+
+using windows_files::Read;
+using windows_files::Write;
+
+class FilesTest : public DriveRootTest {
+ protected:
+  // The names a search of `folder` returns, "." and ".." left out.
+  static std::vector<std::wstring> Names(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    os::FindData data;
+    auto search = os::FindFirstFileW(folder + L"\\*", data);
+    if (search == nullptr) return names;
+    do {
+      if (data.name != L"." && data.name != L"..") names.push_back(data.name);
+    } while (os::FindNextFileW(*search, data));
+    return names;
+  }
+};
+
+// ---- attributes
+
+struct AttributeCase {
+  const char* label;
+  uint32_t attributes;
+};
+
+class FileAttributesTest : public FilesTest, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(FileAttributesTest, AreKeptAndNormalClearsThem) {
+  const std::wstring file = L"C:\\f.txt";
+  ASSERT_TRUE(Write(file, "x"));
+  ASSERT_TRUE(os::SetFileAttributesW(file, GetParam().attributes));
+  EXPECT_EQ(os::GetFileAttributesW(file), GetParam().attributes);
+  ASSERT_TRUE(os::SetFileAttributesW(file, os::kFileAttributeNormal));
+  EXPECT_EQ(os::GetFileAttributesW(file), os::kFileAttributeNormal);
+  EXPECT_TRUE(os::DeleteFileW(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bits, FileAttributesTest,
+    ::testing::Values(AttributeCase{"ReadOnly", os::kFileAttributeReadonly},
+                      AttributeCase{"Hidden", os::kFileAttributeHidden},
+                      AttributeCase{"HiddenSystemArchive",
+                                    os::kFileAttributeHidden | os::kFileAttributeSystem | os::kFileAttributeArchive},
+                      AttributeCase{"ReadOnlyArchive", os::kFileAttributeReadonly | os::kFileAttributeArchive}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FilesTest, FolderAttributesCarryTheDirectoryBit) {
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\folder") & os::kFileAttributeDirectory, os::kFileAttributeDirectory);
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\folder", os::kFileAttributeHidden));
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\folder"), os::kFileAttributeDirectory | os::kFileAttributeHidden);
+  // A read-only folder still takes new files.
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\folder", os::kFileAttributeReadonly));
+  EXPECT_TRUE(Write(L"C:\\folder\\inside.txt", "x"));
+}
+
+TEST_F(FilesTest, MissingEntriesReportFileOrPathNotFound) {
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\missing.txt"), os::kInvalidFileAttributes);
+  EXPECT_EQ(os::GetLastError(), os::kErrorFileNotFound);
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\missing\\file.txt"), os::kInvalidFileAttributes);
+  EXPECT_EQ(os::GetLastError(), os::kErrorPathNotFound);
+  EXPECT_FALSE(os::PathFileExistsW(L"C:\\missing.txt"));
+  EXPECT_TRUE(os::PathFileExistsW(L"C:\\"));
+}
+
+// ---- read-only files: every way of deleting or overwriting is refused
+
+struct OverwriteCase {
+  const char* label;
+  std::function<bool(const std::wstring& readOnly, const std::wstring& other)> attempt;
+};
+
+class ReadOnlyFileTest : public FilesTest, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(ReadOnlyFileTest, RefusesWithAccessDeniedAndKeepsTheBytes) {
+  const std::wstring readOnly = L"C:\\ro.txt";
+  const std::wstring other = L"C:\\other.txt";
+  ASSERT_TRUE(Write(readOnly, "kept"));
+  ASSERT_TRUE(Write(other, "new bytes"));
+  ASSERT_TRUE(os::SetFileAttributesW(readOnly, os::kFileAttributeReadonly));
+
+  os::SetLastError(os::kErrorSuccess);
+  EXPECT_FALSE(GetParam().attempt(readOnly, other));
+  EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
+  EXPECT_EQ(Read(readOnly), "kept");
+
+  // Once the attribute is cleared the same step goes through.
+  ASSERT_TRUE(os::SetFileAttributesW(readOnly, os::kFileAttributeNormal));
+  EXPECT_TRUE(GetParam().attempt(readOnly, other)) << "last error " << os::GetLastError();
+}
+
+bool OpenForWriting(const std::wstring& path, const wchar_t* mode) {
+  std::FILE* file = os::WFOpen(path, mode);
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attempts, ReadOnlyFileTest,
+    ::testing::Values(
+        OverwriteCase{"DeleteFile", [](const auto& ro, const auto&) { return os::DeleteFileW(ro); }},
+        OverwriteCase{"CopyOnto", [](const auto& ro, const auto& other) { return os::CopyFileW(other, ro, false); }},
+        OverwriteCase{"MoveReplacing",
+                      [](const auto& ro, const auto& other) { return os::MoveFileReplaceW(other, ro); }},
+        OverwriteCase{"OpenWb", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"wb"); }},
+        OverwriteCase{"OpenAppend", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"a"); }},
+        OverwriteCase{"OpenReadPlus", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"r+b"); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FilesTest, ReadOnlyFileCanBeReadAndRenamed) {
+  ASSERT_TRUE(Write(L"C:\\ro.txt", "kept"));
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\ro.txt", os::kFileAttributeReadonly));
+  EXPECT_EQ(Read(L"C:\\ro.txt"), "kept");
+  ASSERT_TRUE(os::MoveFileW(L"C:\\ro.txt", L"C:\\renamed.txt"));
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\renamed.txt"), os::kFileAttributeReadonly);
+}
+
+// ---- moves
+
+TEST_F(FilesTest, MoveFolderWithItsContentsOnOneDrive) {
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\from"));
+  ASSERT_TRUE(Write(L"C:\\from\\inner.txt", "inner"));
+  ASSERT_TRUE(os::MoveFileW(L"C:\\from", L"C:\\to"));
+  EXPECT_FALSE(os::PathFileExistsW(L"C:\\from"));
+  EXPECT_EQ(Read(L"C:\\to\\inner.txt"), "inner");
+}
+
+TEST_F(FilesTest, MoveReplacingOverwritesAFileButNotAFolder) {
+  ASSERT_TRUE(Write(L"C:\\a.txt", "a"));
+  ASSERT_TRUE(Write(L"C:\\b.txt", "b"));
+  ASSERT_TRUE(os::MoveFileReplaceW(L"C:\\a.txt", L"C:\\b.txt"));
+  EXPECT_FALSE(os::PathFileExistsW(L"C:\\a.txt"));
+  EXPECT_EQ(Read(L"C:\\b.txt"), "a");
+
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
+  EXPECT_FALSE(os::MoveFileReplaceW(L"C:\\b.txt", L"C:\\folder"));
+  EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
+  EXPECT_EQ(Read(L"C:\\b.txt"), "a");
+}
+
+TEST_F(FilesTest, MoveChangingOnlyLetterCaseRenames) {
+  ASSERT_TRUE(Write(L"C:\\name.txt", "x"));
+  ASSERT_TRUE(os::MoveFileW(L"C:\\name.txt", L"C:\\NAME.TXT")) << "last error " << os::GetLastError();
+  EXPECT_EQ(Names(L"C:"), std::vector<std::wstring>{L"NAME.TXT"});
+  EXPECT_EQ(Read(L"C:\\name.txt"), "x");
+}
+
+class CrossDriveMoveTest : public FilesTest {
+ protected:
+  void SetUp() override { windows_files::AddDrive(drives_, 'd'); }
+};
+
+TEST_F(CrossDriveMoveTest, FileIsCopiedWithItsAttributesAndRemoved) {
+  ASSERT_TRUE(Write(L"C:\\a.txt", "payload"));
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\a.txt", os::kFileAttributeReadonly | os::kFileAttributeHidden));
+  ASSERT_TRUE(os::MoveFileW(L"C:\\a.txt", L"D:\\b.txt")) << "last error " << os::GetLastError();
+  EXPECT_FALSE(os::PathFileExistsW(L"C:\\a.txt"));
+  EXPECT_EQ(Read(L"D:\\b.txt"), "payload");
+  EXPECT_EQ(os::GetFileAttributesW(L"D:\\b.txt"), os::kFileAttributeReadonly | os::kFileAttributeHidden);
+}
+
+TEST_F(CrossDriveMoveTest, FolderIsRefusedAndStays) {
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
+  ASSERT_TRUE(Write(L"C:\\folder\\inner.txt", "inner"));
+  EXPECT_FALSE(os::MoveFileW(L"C:\\folder", L"D:\\folder"));
+  EXPECT_EQ(os::GetLastError(), os::kErrorNotSameDevice);
+  EXPECT_EQ(Read(L"C:\\folder\\inner.txt"), "inner");
+  EXPECT_FALSE(os::PathFileExistsW(L"D:\\folder"));
+}
+
+TEST_F(CrossDriveMoveTest, ExistingTargetIsKeptUnlessReplacing) {
+  ASSERT_TRUE(Write(L"C:\\a.txt", "new"));
+  ASSERT_TRUE(Write(L"D:\\a.txt", "old"));
+  EXPECT_FALSE(os::MoveFileW(L"C:\\a.txt", L"D:\\A.TXT"));
+  EXPECT_EQ(os::GetLastError(), os::kErrorAlreadyExists);
+  EXPECT_EQ(Read(L"D:\\a.txt"), "old");
+
+  ASSERT_TRUE(os::MoveFileReplaceW(L"C:\\a.txt", L"D:\\a.txt"));
+  EXPECT_EQ(Read(L"D:\\a.txt"), "new");
+  EXPECT_FALSE(os::PathFileExistsW(L"C:\\a.txt"));
+}
+
+// ---- copies
+
+TEST_F(FilesTest, CopyFailIfExistsKeepsTheTarget) {
+  ASSERT_TRUE(Write(L"C:\\a.txt", "a"));
+  ASSERT_TRUE(Write(L"C:\\b.txt", "b"));
+  EXPECT_FALSE(os::CopyFileW(L"C:\\a.txt", L"C:\\b.txt", true));
+  EXPECT_EQ(os::GetLastError(), os::kErrorFileExists);
+  EXPECT_EQ(Read(L"C:\\b.txt"), "b");
+  ASSERT_TRUE(os::CopyFileW(L"C:\\a.txt", L"C:\\c.txt", true));
+  EXPECT_EQ(Read(L"C:\\c.txt"), "a");
+}
+
+TEST_F(FilesTest, CopyKeepsLastWriteTimeAndReadOnly) {
+  ASSERT_TRUE(Write(L"C:\\a.txt", "a"));
+  os::FileTimes times;
+  times.lastWrite = 130'000'000'000'000'000ULL;  // 2012-12-15, whole seconds
+  ASSERT_TRUE(os::SetFileTime(L"C:\\a.txt", times));
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\a.txt", os::kFileAttributeReadonly));
+  ASSERT_TRUE(os::CopyFileW(L"C:\\a.txt", L"C:\\b.txt", false));
+  os::FileTimes copied;
+  ASSERT_TRUE(os::GetFileTime(L"C:\\b.txt", copied));
+  EXPECT_EQ(copied.lastWrite, times.lastWrite);
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\b.txt"), os::kFileAttributeReadonly);
+}
+
+TEST_F(FilesTest, CopyOntoItselfOrOfAFolderFails) {
+  ASSERT_TRUE(Write(L"C:\\a.txt", "a"));
+  EXPECT_FALSE(os::CopyFileW(L"C:\\a.txt", L"C:\\A.txt", false));
+  EXPECT_EQ(os::GetLastError(), os::kErrorSharingViolation);
+  EXPECT_EQ(Read(L"C:\\a.txt"), "a");
+
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
+  EXPECT_FALSE(os::CopyFileW(L"C:\\folder", L"C:\\copy", false));
+  EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
+}
+
+// ---- folders
+
+TEST_F(FilesTest, RemoveDirectoryTakesOnlyEmptyFolders) {
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
+  ASSERT_TRUE(Write(L"C:\\file.txt", "x"));
+  EXPECT_FALSE(os::RemoveDirectoryW(L"C:\\file.txt"));
+  EXPECT_EQ(os::GetLastError(), os::kErrorDirectory);
+  EXPECT_TRUE(os::RemoveDirectoryW(L"C:\\folder"));
+  EXPECT_FALSE(os::PathFileExistsW(L"C:\\folder"));
+}
+
+// ---- C runtime streams
+
+struct OpenCase {
+  const char* label;
+  const wchar_t* mode;
+  uint32_t missingFileError;   // 0: the mode creates the file
+};
+
+class WFOpenTest : public FilesTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(WFOpenTest, OpensExistingAndMissingFilesAsTheModeSays) {
+  ASSERT_TRUE(Write(L"C:\\existing.txt", "abc"));
+  std::FILE* existing = os::WFOpen(L"C:\\existing.txt", GetParam().mode);
+  ASSERT_NE(existing, nullptr) << "last error " << os::GetLastError();
+  std::fclose(existing);
+
+  std::FILE* missing = os::WFOpen(L"C:\\new.txt", GetParam().mode);
+  if (GetParam().missingFileError == 0) {
+    ASSERT_NE(missing, nullptr);
+    std::fclose(missing);
+    EXPECT_TRUE(os::PathFileExistsW(L"C:\\new.txt"));
+  } else {
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(os::GetLastError(), GetParam().missingFileError);
+  }
+  EXPECT_EQ(os::WFOpen(L"C:\\no folder\\new.txt", GetParam().mode), nullptr);
+  EXPECT_EQ(os::GetLastError(), os::kErrorPathNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WFOpenTest,
+                         ::testing::Values(OpenCase{"r", L"r", os::kErrorFileNotFound},
+                                           OpenCase{"rb", L"rb", os::kErrorFileNotFound},
+                                           OpenCase{"rtPlus", L"r+t", os::kErrorFileNotFound},
+                                           OpenCase{"w", L"w", 0}, OpenCase{"wb", L"wb", 0},
+                                           OpenCase{"abPlus", L"ab+", 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FilesTest, WFOpenAppendsAndRefusesFolders) {
+  ASSERT_TRUE(Write(L"C:\\log.txt", "one"));
+  std::FILE* file = os::WFOpen(L"C:\\log.txt", L"ab");
+  ASSERT_NE(file, nullptr);
+  std::fputs("two", file);
+  std::fclose(file);
+  EXPECT_EQ(Read(L"C:\\log.txt"), "onetwo");
+
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
+  EXPECT_EQ(os::WFOpen(L"C:\\folder", L"rb"), nullptr);
+  EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
+}
+
+// ---- size and times
+
+TEST_F(FilesTest, FileSizeOfFilesAndMissingOnes) {
+  ASSERT_TRUE(Write(L"C:\\five.bin", std::string("\0\1\2\3\4", 5)));
+  EXPECT_EQ(os::GetFileSize(L"C:\\five.bin"), 5);
+  EXPECT_EQ(os::GetFileSize(L"C:\\missing.bin"), -1);
+  EXPECT_EQ(os::GetLastError(), os::kErrorFileNotFound);
+}
+
+TEST_F(FilesTest, FileTimesRoundTripAndZeroLeavesATimeAlone) {
+  ASSERT_TRUE(Write(L"C:\\t.txt", "x"));
+  os::FileTimes set;
+  set.creation = 125'000'000'000'000'000ULL;
+  set.lastAccess = 128'000'000'000'000'000ULL;
+  set.lastWrite = 129'000'000'000'000'000ULL;
+  ASSERT_TRUE(os::SetFileTime(L"C:\\t.txt", set));
+  os::FileTimes got;
+  ASSERT_TRUE(os::GetFileTime(L"C:\\t.txt", got));
+  EXPECT_EQ(got.creation, set.creation);
+  EXPECT_EQ(got.lastAccess, set.lastAccess);
+  EXPECT_EQ(got.lastWrite, set.lastWrite);
+
+  os::FileTimes onlyWrite;
+  onlyWrite.lastWrite = 131'000'000'000'000'000ULL;
+  ASSERT_TRUE(os::SetFileTime(L"C:\\t.txt", onlyWrite));
+  ASSERT_TRUE(os::GetFileTime(L"C:\\t.txt", got));
+  EXPECT_EQ(got.creation, set.creation);
+  EXPECT_EQ(got.lastAccess, set.lastAccess);
+  EXPECT_EQ(got.lastWrite, onlyWrite.lastWrite);
+
+  EXPECT_FALSE(os::GetFileTime(L"C:\\missing.txt", got));
+  EXPECT_EQ(os::GetLastError(), os::kErrorFileNotFound);
+}
+
+// ---- letter case
+
+TEST_F(FilesTest, NamesMatchWithoutRegardToCase) {
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\Game Folder"));
+  ASSERT_TRUE(Write(L"C:\\Game Folder\\Data.Bin", "data"));
+  EXPECT_EQ(Read(L"c:\\GAME FOLDER\\data.bin"), "data");
+  EXPECT_EQ(os::GetFileSize(L"C:\\game folder\\DATA.BIN"), 4);
+
+  // A new file in a folder named in another case goes into that folder.
+  ASSERT_TRUE(Write(L"C:\\GAME FOLDER\\new.txt", "n"));
+  EXPECT_EQ(Names(L"C:"), std::vector<std::wstring>{L"Game Folder"});
+  EXPECT_EQ(Names(L"C:\\Game Folder"), (std::vector<std::wstring>{L"Data.Bin", L"new.txt"}));
+
+  EXPECT_FALSE(os::CreateDirectoryW(L"C:\\GAME folder"));
+  EXPECT_EQ(os::GetLastError(), os::kErrorAlreadyExists);
+  EXPECT_TRUE(os::DeleteFileW(L"C:\\game folder\\data.BIN"));
+  EXPECT_EQ(Names(L"C:\\Game Folder"), std::vector<std::wstring>{L"new.txt"});
+}
+
+TEST_F(FilesTest, NonAsciiNamesMatchWithoutRegardToCase) {
+  ASSERT_TRUE(Write(L"C:\\\u00c9t\u00e9.txt", "summer"));  // "Été.txt"
+  EXPECT_EQ(Read(L"C:\\\u00e9T\u00c9.TXT"), "summer");
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// How the posix backend maps Windows names onto Linux: drive folders under
+// the drive root, Z: for "/", letter case resolved against what exists, and
+// the native traces of the emulated Windows rules.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/directory_search.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/last_error.h"
+#include "platform/paths.h"
+#include "platform/special_folders.h"
+#include "support/temp_drive_root.h"
+#include "windows_file_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    if (value == nullptr) {
+      ::unsetenv(name);
+    } else {
+      ::setenv(name, value, 1);
+    }
+  }
+  ~ScopedEnvironment() {
+    if (previous_) {
+      ::setenv(name_.c_str(), previous_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+struct MappingCase {
+  const char* label;
+  std::wstring windows;
+  std::string underRoot;  // the native path below the drive root, or absolute when it starts with '/'
+};
+
+class PathMappingTest : public DriveRootTest, public ::testing::WithParamInterface<MappingCase> {
+ protected:
+  std::string Expected() const {
+    const std::string& path = GetParam().underRoot;
+    return path.front() == '/' ? path : drives_.root().string() + "/" + path;
+  }
+};
+
+TEST_P(PathMappingTest, WindowsNameBecomesTheNativePath) {
+  EXPECT_EQ(os::ToNativePath(GetParam().windows), Expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PathMappingTest,
+    ::testing::Values(MappingCase{"DriveC", L"C:\\Games\\zn.exe", "c/Games/zn.exe"},
+                      MappingCase{"LowerCaseLetterAndSlashes", L"c:/Games/zn.exe", "c/Games/zn.exe"},
+                      MappingCase{"DriveRootKeepsItsSeparator", L"C:\\", "c/"},
+                      MappingCase{"TrailingSeparatorKept", L"D:\\folder\\", "d/folder/"},
+                      MappingCase{"NamesUnchanged", L"C:\\a b\\\u00fc \u540d.txt", "c/a b/\u00fc \u540d.txt"},
+                      MappingCase{"LinuxRoot", L"Z:\\", "/"},
+                      MappingCase{"LinuxFolder", L"Z:\\usr\\bin", "/usr/bin"},
+                      MappingCase{"LengthPrefixIgnored", L"\\\\?\\C:\\long", "c/long"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class NativeNameTest : public DriveRootTest, public ::testing::WithParamInterface<MappingCase> {};
+
+TEST_P(NativeNameTest, NativePathGetsItsWindowsName) {
+  const std::string& path = GetParam().underRoot;
+  const std::string native = path.front() == '/' ? path : drives_.root().string() + "/" + path;
+  const std::wstring expected = GetParam().windows == L"<root>"
+                                    ? L"Z:" + fs::path(native).make_preferred().wstring()
+                                    : GetParam().windows;
+  std::wstring withBackslashes = expected;
+  for (auto& c : withBackslashes) {
+    if (c == L'/') c = L'\\';
+  }
+  EXPECT_EQ(os::FromNativePath(native), withBackslashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NativeNameTest,
+    ::testing::Values(MappingCase{"DriveFile", L"C:\\Games\\zn.exe", "c/Games/zn.exe"},
+                      MappingCase{"DriveFolderItself", L"C:\\", "c"},
+                      MappingCase{"OtherDrive", L"Y:\\x", "y/x"},
+                      MappingCase{"LinuxRoot", L"Z:\\", "/"},
+                      MappingCase{"LinuxFile", L"Z:\\etc\\hostname", "/etc/hostname"},
+                      // Only one-letter folders a..y are drives; z would hide the Linux root.
+                      MappingCase{"TwoLetterFolder", L"<root>", "cc/x"},
+                      MappingCase{"FolderZ", L"<root>", "z/x"},
+                      MappingCase{"UpperCaseFolder", L"<root>", "C/x"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DriveRootTest, ExistingComponentsTakeTheirStoredCase) {
+  fs::create_directories(drives_.root() / "c" / "Folder");
+  windows_files::Write(L"C:\\Folder\\File.txt", "x");
+  EXPECT_EQ(os::ToNativePath(L"C:\\FOLDER\\file.TXT\\missing\\Part"),
+            (drives_.root() / "c/Folder/File.txt/missing/Part").string());
+}
+
+TEST_F(DriveRootTest, AmbiguousCaseMatchKeepsTheGivenName) {
+  fs::create_directories(drives_.root() / "c" / "Dup");
+  fs::create_directories(drives_.root() / "c" / "DUP");
+  EXPECT_EQ(os::ToNativePath(L"C:\\dup\\x"), (drives_.root() / "c/dup/x").string());
+  EXPECT_EQ(os::ToNativePath(L"C:\\DUP\\x"), (drives_.root() / "c/DUP/x").string());
+}
+
+TEST_F(DriveRootTest, NameThatIsNotUtf8SurvivesTheRoundTrip) {
+  const std::string native = (drives_.root() / "c").string() + "/bad\xff\xfe.txt";
+  std::ofstream(native) << "x";
+  const std::wstring windows = os::FromNativePath(native);
+  EXPECT_EQ(os::ToNativePath(windows), native);
+  EXPECT_EQ(os::GetFileSize(windows), 1);
+}
+
+TEST(DriveRootLocation, ComesFromTheEnvironmentOnEveryCall) {
+  ScopedEnvironment root("ZN_DRIVE_ROOT", "/srv/drives/");
+  EXPECT_EQ(os::DriveRoot(), "/srv/drives");
+  EXPECT_EQ(os::ToNativePath(L"E:\\x"), "/srv/drives/e/x");
+  ::setenv("ZN_DRIVE_ROOT", "/other", 1);
+  EXPECT_EQ(os::DriveRoot(), "/other");
+}
+
+TEST(DriveRootLocation, DefaultsToThePerUserDataFolder) {
+  ScopedEnvironment root("ZN_DRIVE_ROOT", nullptr);
+  {
+    ScopedEnvironment data("XDG_DATA_HOME", "/data/home");
+    EXPECT_EQ(os::DriveRoot(), "/data/home/zarnoth-drives");
+  }
+  ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+  ScopedEnvironment home("HOME", "/home/player");
+  EXPECT_EQ(os::DriveRoot(), "/home/player/.local/share/zarnoth-drives");
+}
+
+TEST_F(DriveRootTest, OnlyOneLetterFoldersAreDrives) {
+  fs::create_directories(drives_.root() / "cc");
+  fs::create_directories(drives_.root() / "z");
+  std::ofstream(drives_.root() / "e") << "a file, not a drive";
+  EXPECT_EQ(os::GetLogicalDriveStringsW(), (std::vector<std::wstring>{L"C:\\", L"Z:\\"}));
+  EXPECT_EQ(os::GetDriveTypeW(L"E:\\"), os::kDriveNoRootDir);
+  EXPECT_EQ(os::GetDriveTypeW(L"Z:\\"), os::kDriveFixed);
+}
+
+TEST(DriveRootLocation, MissingRootHasOnlyTheLinuxDrive) {
+  ScopedEnvironment root("ZN_DRIVE_ROOT", "/nonexistent/zn-drive-root");
+  EXPECT_EQ(os::GetLogicalDriveStringsW(), std::vector<std::wstring>{L"Z:\\"});
+  EXPECT_EQ(os::GetDriveTypeW(L"C:\\"), os::kDriveNoRootDir);
+}
+
+TEST_F(DriveRootTest, SpecialFoldersAreCreatedUnderAFreshRoot) {
+  const fs::path fresh = drives_.root() / "fresh";
+  ScopedEnvironment root("ZN_DRIVE_ROOT", fresh.c_str());
+  ScopedEnvironment user("USER", "alice");
+  EXPECT_EQ(os::SHGetFolderPathW(os::SpecialFolder::Desktop), L"C:\\Users\\alice\\Desktop");
+  EXPECT_TRUE(fs::is_directory(fresh / "c/Users/alice/Desktop"));
+  os::SHGetFolderPathW(os::SpecialFolder::CommonAppData);
+  EXPECT_TRUE(fs::is_directory(fresh / "c/ProgramData"));
+}
+
+TEST_F(DriveRootTest, ReadOnlyIsTheMissingWritePermission) {
+  ASSERT_TRUE(windows_files::Write(L"C:\\ro.txt", "x"));
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\ro.txt", os::kFileAttributeReadonly | os::kFileAttributeHidden));
+  const fs::perms perms = fs::status(drives_.root() / "c/ro.txt").permissions();
+  EXPECT_EQ(perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+            fs::perms::none);
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\ro.txt", os::kFileAttributeNormal));
+  EXPECT_NE(fs::status(drives_.root() / "c/ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(DriveRootTest, SymbolicLinksAreReparsePointsRemovedThemselves) {
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\target"));
+  ASSERT_TRUE(windows_files::Write(L"C:\\target\\kept.txt", "kept"));
+  fs::create_directory_symlink(drives_.root() / "c/target", drives_.root() / "c/folder-link");
+  fs::create_symlink(drives_.root() / "c/target/kept.txt", drives_.root() / "c/file-link");
+
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\folder-link"),
+            os::kFileAttributeReparsePoint | os::kFileAttributeDirectory);
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\file-link"), os::kFileAttributeReparsePoint);
+
+  os::FindData data;
+  auto search = os::FindFirstFileW(L"C:\\folder-link", data);
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(data.attributes, os::kFileAttributeReparsePoint | os::kFileAttributeDirectory);
+
+  EXPECT_TRUE(os::RemoveDirectoryW(L"C:\\folder-link\\"));
+  EXPECT_TRUE(os::DeleteFileW(L"C:\\file-link"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(drives_.root() / "c/folder-link")));
+  EXPECT_EQ(windows_files::Read(L"C:\\target\\kept.txt"), "kept");
+}
+
+TEST_F(DriveRootTest, WFOpenRefusesUnknownModeLetters) {
+  EXPECT_EQ(os::WFOpen(L"C:\\x.txt", L"wx"), nullptr);
+  EXPECT_EQ(os::GetLastError(), os::kErrorInvalidParameter);
+  EXPECT_EQ(os::WFOpen(L"C:\\x.txt", L"q"), nullptr);
+  EXPECT_FALSE(fs::exists(drives_.root() / "c/x.txt"));
+}
+
+TEST(ProgramNamesOnLinux, ComeFromProc) {
+  const std::string exe = fs::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(os::GetModuleFileNameW(), os::FromNativePath(exe));
+
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+  std::string arguments;
+  for (size_t start = bytes.find('\0') + 1; start < bytes.size();) {
+    const size_t end = bytes.find('\0', start);
+    arguments += " " + bytes.substr(start, end - start);
+    start = end + 1;
+  }
+  const std::wstring commandLine = os::GetCommandLineW();
+  EXPECT_TRUE(commandLine.ends_with(std::wstring(arguments.begin(), arguments.end())));
+}
+
+}  // namespace

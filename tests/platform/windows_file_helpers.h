@@ -1,0 +1,39 @@
+// Writing and reading whole files through the platform layer only, so that
+// the file conformance cases run unchanged on every backend.
+#pragma once
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "support/temp_drive_root.h"
+
+namespace windows_files {
+
+inline bool Write(const std::wstring& path, const std::string& bytes) {
+  std::FILE* file = os::WFOpen(path, L"wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// The file's bytes, or nothing when it cannot be opened.
+inline std::optional<std::string> Read(const std::wstring& path) {
+  std::FILE* file = os::WFOpen(path, L"rb");
+  if (file == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  std::fclose(file);
+  return bytes;
+}
+
+// Makes a second drive present. The one backend-specific step: on posix a
+// drive is a one-letter folder under the drive root.
+inline void AddDrive(const TempDriveRoot& drives, char lowerLetter) {
+  std::filesystem::create_directories(drives.root() / std::string(1, lowerLetter));
+}
+
+}  // namespace windows_files
