@@ -31,6 +31,7 @@ inline constexpr uint32_t kErrorDirNotEmpty = 145;
 inline constexpr uint32_t kErrorAlreadyExists = 183;
 inline constexpr uint32_t kErrorFilenameExcedRange = 206;
 inline constexpr uint32_t kErrorNoData = 232;
+inline constexpr uint32_t kErrorMoreData = 234;
 inline constexpr uint32_t kErrorDirectory = 267;
 inline constexpr uint32_t kErrorNotOwner = 288;
 inline constexpr uint32_t kErrorFileNotFoundOrNoAssociation = 1155;  // ERROR_NO_ASSOCIATION

@@ -62,7 +62,9 @@ class RecordedProfileTest : public DriveRootTest,
 
   // An empty recording means that no file existed.
   void PlaceFile(const std::string& hex) {
-    if (!hex.empty()) ASSERT_TRUE(windows_files::Write(kFile, FromHex(hex)));
+    if (!hex.empty()) {
+      ASSERT_TRUE(windows_files::Write(kFile, FromHex(hex)));
+    }
   }
 };
 
