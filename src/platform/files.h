@@ -4,8 +4,9 @@
 // Rules every backend keeps (the posix one emulates them):
 // - a move never replaces an existing target; across drives it is copy + delete;
 // - the read-only attribute blocks deletion and overwriting (error 5);
-// - the image file of a running program cannot be deleted or overwritten
-//   (error 5), but it can be moved within its drive;
+// - the image file of a running program cannot be deleted (error 5) or
+//   overwritten or opened for writing (32, a sharing violation), but it can
+//   be moved within its drive;
 // - file names compare without regard to letter case.
 #pragma once
 #include <cstdint>
@@ -39,7 +40,7 @@ bool MoveFileW(const std::wstring& from, const std::wstring& to);
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED.
 bool MoveFileReplaceW(const std::wstring& from, const std::wstring& to);
 // CopyFileW: with failIfExists false an existing `to` is overwritten
-// (unless it is read-only or a running image: error 5).
+// (unless it is read-only: error 5, or a running image: error 32).
 bool CopyFileW(const std::wstring& from, const std::wstring& to, bool failIfExists);
 // The C runtime's _wrename: fails when `to` exists (183 as the Windows error).
 bool WRename(const std::wstring& from, const std::wstring& to);
@@ -51,7 +52,7 @@ bool RemoveDirectoryW(const std::wstring& path);
 
 // _wfopen: a C stream on the file with the C runtime's mode letters
 // ("rb", "wb", "ab+", "r", "w" ...). Returns null and sets the last error on
-// failure. Opening a read-only file or a running image for writing fails with 5.
+// failure. Opening a read-only file for writing fails with 5, a running image with 32.
 std::FILE* WFOpen(const std::wstring& path, const wchar_t* mode);
 
 // File size in bytes, or -1 with the last error set.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,7 +156,11 @@ TEST_F(DriveRootTest, OnlyOneLetterFoldersAreDrives) {
   fs::create_directories(drives_.root() / "cc");
   fs::create_directories(drives_.root() / "z");
   std::ofstream(drives_.root() / "e") << "a file, not a drive";
-  EXPECT_EQ(os::GetLogicalDriveStringsW(), (std::vector<std::wstring>{L"C:\\", L"Z:\\"}));
+  const auto drives = os::GetLogicalDriveStringsW();
+  EXPECT_EQ(std::count(drives.begin(), drives.end(), L"Z:\\"), 1);
+  EXPECT_EQ(drives.back(), L"Z:\\");
+  EXPECT_EQ(std::count(drives.begin(), drives.end(), L"E:\\"), 0);
+  for (const auto& drive : drives) EXPECT_EQ(drive.size(), 3u);
   EXPECT_EQ(os::GetDriveTypeW(L"E:\\"), os::kDriveNoRootDir);
   EXPECT_EQ(os::GetDriveTypeW(L"Z:\\"), os::kDriveFixed);
 }

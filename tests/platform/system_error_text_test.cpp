@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       os::kErrorBufferOverflow, os::kErrorDiskFull, os::kErrorInsufficientBuffer,
                       os::kErrorInvalidName, os::kErrorDirNotEmpty, os::kErrorAlreadyExists,
                       os::kErrorFilenameExcedRange, os::kErrorNoData, os::kErrorDirectory,
-                      os::kErrorNotOwner, os::kErrorFileNotFoundOrNoAssociation, os::kErrorBadExeFormat));
+                      os::kErrorMoreData, os::kErrorNotOwner, os::kErrorFileNotFoundOrNoAssociation,
+                      os::kErrorBadExeFormat));
 
 TEST(SystemErrorText, DistinctNumbersHaveDistinctTexts) {
   EXPECT_NE(os::FormatMessageFromSystem(os::kErrorFileExists),

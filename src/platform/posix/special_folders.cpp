@@ -1,0 +1,126 @@
+// Special folders live on drive C: under the drive root, so that everything a
+// run writes stays there; the program's own names come from /proc.
+#include "platform/special_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/last_error.h"
+#include "platform/paths.h"
+#include "platform/posix/wide_utf8.h"
+#include "platform/posix/windows_errors.h"
+
+namespace os {
+
+namespace {
+
+std::wstring UserName() {
+  if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') {
+    return posix::WideFromUtf8(user);
+  }
+  if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_name != nullptr) {
+    return posix::WideFromUtf8(entry->pw_name);
+  }
+  return L"user";
+}
+
+// Creates every missing folder of the path (the drive root included), as
+// Windows always has them.
+void CreateFolders(const std::wstring& windowsPath) {
+  std::error_code ignored;
+  std::filesystem::create_directories(ToNativePath(windowsPath), ignored);
+}
+
+std::string ReadLink(const char* link) {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t length = ::readlink(link, buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string NativeCurrentFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+}  // namespace
+
+std::wstring SHGetFolderPathW(SpecialFolder folder) {
+  std::wstring path;
+  switch (folder) {
+    case SpecialFolder::CommonAppData:
+      path = L"C:\\ProgramData";
+      break;
+    case SpecialFolder::Desktop:
+      path = L"C:\\Users\\" + UserName() + L"\\Desktop";
+      break;
+  }
+  CreateFolders(path);
+  return path;
+}
+
+std::wstring GetModuleFileNameW() { return FromNativePath(ReadLink("/proc/self/exe")); }
+
+std::wstring GetCurrentDirectoryW() {
+  std::wstring current = FromNativePath(NativeCurrentFolder());
+  if (current.size() > 3 && current.back() == L'\\') current.pop_back();
+  return current;
+}
+
+bool SetCurrentDirectoryW(const std::wstring& path) {
+  const std::string native = ToNativePath(path);
+  if (::chdir(native.c_str()) != 0) {
+    if (errno == ENOTDIR) {
+      struct stat info {};
+      // The path itself is a file rather than a folder on the way.
+      if (::stat(native.c_str(), &info) == 0) return posix::Fail(kErrorDirectory);
+    }
+    return posix::FailWithErrno(errno, native, kErrorAlreadyExists);
+  }
+  return true;
+}
+
+std::wstring GetCommandLineW() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find('\0', start);
+    arguments.push_back(bytes.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+
+  // The program as its Windows name, quoted when it holds a blank so that the
+  // command line still splits where Windows programs expect it to.
+  std::wstring program = GetModuleFileNameW();
+  if (!arguments.empty() && arguments.front().find('/') != std::string::npos) {
+    const std::string& given = arguments.front();
+    program = FromNativePath(given.front() == '/' ? given : NativeCurrentFolder() + "/" + given);
+  }
+  std::wstring commandLine =
+      program.find(L' ') != std::wstring::npos ? L"\"" + program + L"\"" : program;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    commandLine += L' ';
+    commandLine += posix::WideFromUtf8(arguments[i]);
+  }
+  return commandLine;
+}
+
+}  // namespace os
