@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,8 @@ struct OwnershipCase {
   bool initialOwner;
   bool owns;
 };
+
+std::ostream& operator<<(std::ostream& out, const OwnershipCase& c) { return out << c.label; }
 
 class MutexOwnershipTest : public NamedMutexTest,
                            public ::testing::WithParamInterface<OwnershipCase> {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct ParameterCase {
   std::wstring parameters;
   std::vector<std::string> recorded;  // UTF-8
 };
+
+std::ostream& operator<<(std::ostream& out, const ParameterCase& c) { return out << c.label; }
 
 class ShellParametersTest : public DriveRootTest,
                             public ::testing::WithParamInterface<ParameterCase> {};
@@ -65,6 +68,8 @@ struct StartFailureCase {
   intptr_t shellResult;
   uint32_t lastError;
 };
+
+std::ostream& operator<<(std::ostream& out, const StartFailureCase& c) { return out << c.label; }
 
 class ShellFailureTest : public DriveRootTest,
                          public ::testing::WithParamInterface<StartFailureCase> {
