@@ -8,7 +8,9 @@
 namespace os::posix {
 
 bool IsRunningImage(const struct stat& info) {
-  if (!S_ISREG(info.st_mode)) return false;
+  // execve needs an execute bit, even for the superuser: other files cannot
+  // be running, and the scan of every process is skipped for them.
+  if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return false;
   DIR* processes = ::opendir("/proc");
   if (processes == nullptr) return false;
   bool running = false;
