@@ -111,6 +111,16 @@ TEST_F(PrivateProfileTest, ReadOnlyFileIsNotChanged) {
   EXPECT_EQ(Read(L"2", L"Path"), L"old");
 }
 
+// The replacement is written beside the file first; its name must fit too.
+TEST_F(PrivateProfileTest, FileWithTheLongestNameCanBeWritten) {
+  const std::wstring file = kFolder + L"\\" + std::wstring(240, L'n') + L".ini";
+  ASSERT_TRUE(os::WritePrivateProfileStringW(L"2", L"Path", L"a", file));
+  ASSERT_TRUE(os::WritePrivateProfileStringW(L"2", L"Path", L"b", file));
+  std::wstring value;
+  os::GetPrivateProfileStringW(L"2", L"Path", L"", value, 260, file);
+  EXPECT_EQ(value, L"b");
+}
+
 TEST_F(PrivateProfileTest, DeletingFromMissingFileCreatesNoFile) {
   EXPECT_TRUE(Write(L"2", L"Path", std::nullopt));
   EXPECT_FALSE(os::PathFileExistsW(kFile));
@@ -123,8 +133,9 @@ TEST_F(PrivateProfileTest, AttributesOfTheFileSurviveAWrite) {
   EXPECT_EQ(os::GetFileAttributesW(kFile) & os::kFileAttributeHidden, os::kFileAttributeHidden);
 }
 
-// Bytes that are not valid text stay as they were on every line the write
-// does not touch.
+// A write of Pos into [2] changes that one place: bytes that are not valid
+// text, comments, blank lines and a later section of the same name stay as
+// they were.
 TEST_F(PrivateProfileTest, UntouchedLinesKeepTheirBytes) {
   struct Case {
     const char* name;
@@ -136,6 +147,8 @@ TEST_F(PrivateProfileTest, UntouchedLinesKeepTheirBytes) {
       {"blanks and comments", "; head\r\n\r\n[2]\n  Path = a  \n\n[3]\nPos=b\n",
        "; head\r\n\r\n[2]\r\n  Path = a  \r\nPos=1\r\n\r\n[3]\r\nPos=b\r\n"},
       {"NUL bytes", "[2]\r\nx=a\0b\r\n"s, "[2]\r\nx=a\0b\r\nPos=1\r\n"s},
+      {"second section of the same name", "[2]\r\nPath=a\r\n[2]\r\nPos=b\r\n",
+       "[2]\r\nPath=a\r\nPos=1\r\n[2]\r\nPos=b\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

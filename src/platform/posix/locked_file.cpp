@@ -143,8 +143,9 @@ struct ReplacedFile {
 bool WriteTemporarySibling(const std::string& target, const std::string& bytes,
                            std::optional<ReplacedFile> replaced, std::string& temporaryPath) {
   static std::atomic<unsigned> counter{0};
-  const std::string stem = ParentFolder(target) + "/." + BaseName(target) + ".zn-" +
-                           std::to_string(::getpid()) + "-";
+  // A shortened name keeps the temporary one within the file system's limit.
+  const std::string stem = ParentFolder(target) + "/." + BaseName(target).substr(0, 100) +
+                           ".zn-" + std::to_string(::getpid()) + "-";
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporaryPath = stem + std::to_string(counter.fetch_add(1)) + ".tmp";
