@@ -126,8 +126,8 @@ TEST_F(StallWatchdogTest, NewBytesResetTheStalledTime) {
     StallFor(4000);
     task_.SetReceivedBytes(received);
   }
-  StallFor(100);  // sees the last byte: the clock starts again
-  StallFor(4899);
+  StallFor(100);  // sees the last byte: the clock starts again from here
+  StallFor(4999);
   EXPECT_EQ(task_.GetRemainingBytes(), 95u) << "restarted although bytes kept coming";
   StallFor(1);
   EXPECT_EQ(task_.GetRemainingBytes(), 0u) << "5000 ms without a byte must restart";

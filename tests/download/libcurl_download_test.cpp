@@ -78,6 +78,8 @@ class UnannouncedSizeTest : public LibCurlDownloadTest,
 
 TEST_P(UnannouncedSizeTest, FinishesWhenTheWorkerEndsCleanly) {
   const std::string body = PatternBytes(GetParam().size);
+  // Without a length the body ends where the server closes the connection.
+  http_.server().set_keep_alive_max_count(1);
   http_.server().Get("/file", [&](const httplib::Request&, httplib::Response& response) {
     auto provider = [&](size_t offset, httplib::DataSink& sink) {
       if (offset < body.size()) {
@@ -227,7 +229,8 @@ TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
 
   CLibCurlDownload task;
   task.Start(http_.Url("/endless"), InstallPath(L"zn.zip"));
-  ASSERT_TRUE(WaitFor([&] { return task.TakeReceivedBytes() > 20000; }));
+  uint64_t received = 0;
+  ASSERT_TRUE(WaitFor([&] { return (received += task.TakeReceivedBytes()) > 20000; }));
   task.Stop();
   // Stop returns once the worker has ended.
   EXPECT_FALSE(task.IsRunning());

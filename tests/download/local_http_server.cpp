@@ -3,6 +3,11 @@
 #include <chrono>
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 LocalHttpServer::LocalHttpServer() {
   port_ = server_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot bind a local port");
@@ -37,6 +42,17 @@ bool LocalHttpServer::Pause(int milliseconds) const {
 }
 
 int UnusedLocalPort() {
-  httplib::Server probe;
-  return probe.bind_to_any_port("127.0.0.1");  // freed when the probe goes
+  // Bound and closed again without listening: connecting there is refused.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(probe);
+  return port;
 }

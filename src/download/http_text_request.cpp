@@ -1,0 +1,86 @@
+#include "download/http_text_request.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "config/log.h"
+#include "download/curl_option.h"
+#include "download/text_body_decoding.h"
+
+namespace {
+
+struct EasyHandleCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+}  // namespace
+
+CHttpTextRequest::~CHttpTextRequest() {
+  if (worker_.joinable()) worker_.join();
+}
+
+bool CHttpTextRequest::HasEnded() const {
+  const int state = GetState();
+  return state == kStateFailed || state == kStateDone;
+}
+
+void CHttpTextRequest::Start(std::wstring url, Callback callback, bool onWorker) {
+  if (worker_.joinable()) worker_.join();
+  url_ = std::move(url);
+  callback_ = callback;
+  if (!onWorker) {
+    Run();
+    return;
+  }
+  try {
+    worker_ = std::thread([this] { Run(); });
+  } catch (const std::system_error& failure) {
+    // Reported as a failed request so that its callback still runs.
+    WriteLogF(L"CreateThread failed: %d %ls", failure.code().value(), url_.c_str());
+    state_.store(kStateFailed, std::memory_order_release);
+  }
+}
+
+size_t CHttpTextRequest::OnBodyChunk(char* data, size_t itemSize, size_t itemCount,
+                                     void* userData) {
+  auto* request = static_cast<CHttpTextRequest*>(userData);
+  const size_t size = itemSize * itemCount;
+  // The text ends at a zero byte within a chunk.
+  const void* zero = std::memchr(data, '\0', size);
+  const size_t taken = zero ? static_cast<size_t>(static_cast<const char*>(zero) - data) : size;
+  request->rawBody_.append(data, taken);
+  return size;
+}
+
+void CHttpTextRequest::Run() {
+  state_.store(kStateRunning, std::memory_order_release);
+  rawBody_.clear();
+  text_.clear();
+  std::unique_ptr<CURL, EasyHandleCleanup> handle(curl_easy_init());
+  if (!handle) {
+    state_.store(kStateFailed, std::memory_order_release);
+    return;
+  }
+  curl_write_callback writeCallback = OnBodyChunk;
+  SetCurlUrl(handle.get(), url_);
+  SetCurlOption(handle.get(), CURLOPT_WRITEFUNCTION, writeCallback, L"CURLOPT_WRITEFUNCTION");
+  SetCurlOption(handle.get(), CURLOPT_WRITEDATA, static_cast<void*>(this), L"CURLOPT_WRITEDATA");
+  SetCurlOption(handle.get(), CURLOPT_TIMEOUT, kTimeoutSeconds, L"CURLOPT_TIMEOUT");
+  // Workers must not be interrupted by signals for the time limit.
+  SetCurlOption(handle.get(), CURLOPT_NOSIGNAL, 1L, L"CURLOPT_NOSIGNAL");
+  // An error page is no answer: the request fails with an empty text.
+  SetCurlOption(handle.get(), CURLOPT_FAILONERROR, 1L, L"CURLOPT_FAILONERROR");
+  const CURLcode code = curl_easy_perform(handle.get());
+  if (code == CURLE_HTTP_RETURNED_ERROR) rawBody_.clear();
+  text_ = DecodeTextBody(rawBody_);
+  if (code != CURLE_OK) {
+    LogCurlPerformFailure(handle.get(), code, url_);
+    state_.store(kStateFailed, std::memory_order_release);
+  } else {
+    state_.store(kStateDone, std::memory_order_release);
+  }
+}

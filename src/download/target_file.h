@@ -1,0 +1,25 @@
+// The file a download attempt writes: opened (created or emptied) when the
+// attempt begins and closed exactly once when it ends.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CTargetFile {
+ public:
+  CTargetFile() = default;
+  ~CTargetFile() { Close(); }
+  CTargetFile(const CTargetFile&) = delete;
+  CTargetFile& operator=(const CTargetFile&) = delete;
+
+  // Creates the file or truncates it. False (last error set) on failure.
+  bool Open(const std::wstring& path);
+  // Writes all bytes or reports failure (for example a full disk).
+  bool Write(const void* data, size_t size);
+  // Flushes and closes; false when buffered bytes could not be written.
+  bool Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
