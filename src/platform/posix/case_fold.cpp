@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <locale.h>
 
+#include "platform/posix/wide_utf8.h"
+
 namespace os::posix {
 
 namespace {
@@ -31,6 +33,17 @@ bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
     if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
   return true;
+}
+
+std::wstring UpperCaseName(const std::wstring& name) {
+  std::wstring out = name;
+  for (wchar_t& c : out) c = FoldCase(c);
+  return out;
+}
+
+bool NamesEqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  return EqualIgnoringCase(WideFromUtf8(a), WideFromUtf8(b));
 }
 
 }  // namespace os::posix

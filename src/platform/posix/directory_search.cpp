@@ -16,7 +16,7 @@
 #include "platform/paths.h"
 #include "platform/posix/emulated_attributes.h"
 #include "platform/posix/file_times.h"
-#include "platform/posix/name_case.h"
+#include "platform/posix/case_fold.h"
 #include "platform/posix/wide_utf8.h"
 #include "platform/posix/windows_errors.h"
 

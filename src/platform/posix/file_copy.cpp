@@ -7,31 +7,12 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/emulated_attributes.h"
 
 namespace os::posix {
 
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now so that a failed close (a late write error) can be reported.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 int CopyBytes(int from, int to) {
   std::vector<char> buffer(1 << 16);

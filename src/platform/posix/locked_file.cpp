@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/posix/file_descriptor.h"
 #include "platform/last_error.h"
 
 namespace os::posix {
@@ -19,21 +20,6 @@ namespace {
 // Another process replacing the file between our open and our lock makes us
 // start over; this bounds the pathological case of endless replacement.
 constexpr int kMaxAttempts = 10000;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 std::string ParentFolder(const std::string& path) {
   const size_t slash = path.find_last_of('/');

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/name_case.h"
+#include "platform/posix/case_fold.h"
 #include "platform/posix/wide_utf8.h"
 
 namespace os {
