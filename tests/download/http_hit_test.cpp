@@ -71,7 +71,7 @@ TEST_F(HitUrlTest, ErrorStatusAndRefusedConnectionAreSilent) {
 }
 
 TEST_F(HitUrlTest, ReturnsAfterTheHeadersWithoutReadingTheBody) {
-  constexpr size_t kBodySize = 512u * 1024 * 1024;
+  constexpr size_t kBodySize = 128u * 1024 * 1024;
   std::atomic<size_t> sent{0};
   http_.server().Get("/big", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content_provider(kBodySize, "application/octet-stream",

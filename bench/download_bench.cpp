@@ -1,0 +1,144 @@
+// Download of a 256 MiB file from a loopback server into a file: the
+// launcher's download task against `curl -s -o FILE URL`, in the same run,
+// alternating, with the peak memory of the downloading process.
+//
+//   download_bench [rounds]          the comparison (default 5 rounds)
+//   download_bench --fetch URL PATH  one download task, as the launcher runs it
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+#include "download/download_list.h"
+#include "download/request_queue.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr uint64_t kFileSize = 256ull * 1024 * 1024;
+
+int Fetch(const std::string& url, const std::string& nativePath) {
+  CRequestQueue queue;  // initialises libcurl, as start-up does
+  CDownloadList list;
+  CHttpDownload* task = list.AddDownload(std::wstring(url.begin(), url.end()),
+                                         os::FromNativePath(nativePath));
+  while (!task->IsFinished() || task->IsRunning()) os::Sleep(1);
+  const int error = task->GetError();
+  list.RemoveDownload(task);
+  return error;
+}
+
+void WriteSourceFile(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::string block(1 << 20, '\0');
+  uint64_t state = 88172645463325252ull;
+  for (uint64_t written = 0; written < kFileSize; written += block.size()) {
+    for (size_t i = 0; i < block.size(); i += 8) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      std::memcpy(&block[i], &state, 8);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+}
+
+// Serves the file from a child process; returns its pid and port.
+pid_t StartServer(const std::string& sourcePath, int& port) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) std::abort();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    httplib::Server server;
+    server.Get("/big.bin", [&](const httplib::Request&, httplib::Response& response) {
+      auto file = std::make_shared<std::ifstream>(sourcePath, std::ios::binary);
+      response.set_content_provider(
+          kFileSize, "application/octet-stream",
+          [file](size_t offset, size_t length, httplib::DataSink& sink) {
+            static thread_local std::string buffer(1 << 20, '\0');
+            const size_t piece = std::min(length, buffer.size());
+            file->seekg(static_cast<std::streamoff>(offset));
+            file->read(buffer.data(), static_cast<std::streamsize>(piece));
+            return sink.write(buffer.data(), piece);
+          });
+    });
+    const int bound = server.bind_to_any_port("127.0.0.1");
+    if (write(pipeEnds[1], &bound, sizeof bound) != sizeof bound) _exit(1);
+    close(pipeEnds[1]);
+    server.listen_after_bind();
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  if (read(pipeEnds[0], &port, sizeof port) != sizeof port) std::abort();
+  close(pipeEnds[0]);
+  return child;
+}
+
+int Compare(int rounds) {
+  const std::string folder = MakeTempFolder("zn-download-bench");
+  setenv("ZN_DRIVE_ROOT", (folder + "/drives").c_str(), 1);
+  const std::string source = folder + "/source.bin";
+  const std::string target = folder + "/target.bin";
+  WriteSourceFile(source);
+  int port = 0;
+  const pid_t server = StartServer(source, port);
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/big.bin";
+
+  std::vector<double> curlSeconds, taskSeconds;
+  long curlPeak = 0, taskPeak = 0;
+  bool failed = false;
+  const auto runCurl = [&] {
+    std::filesystem::remove(target);
+    const ChildRun run = RunChild({"curl", "-s", "-o", target, url});
+    failed |= run.exitCode != 0 || std::filesystem::file_size(target) != kFileSize;
+    curlSeconds.push_back(run.seconds);
+    curlPeak = std::max(curlPeak, run.peakKiB);
+  };
+  const auto runTask = [&] {
+    std::filesystem::remove(target);
+    const ChildRun run = RunChild({SelfPath(), "--fetch", url, target});
+    failed |= run.exitCode != 0 || std::filesystem::file_size(target) != kFileSize;
+    taskSeconds.push_back(run.seconds);
+    taskPeak = std::max(taskPeak, run.peakKiB);
+  };
+  runCurl();  // warm-up: file cache and server
+  curlSeconds.clear();
+  for (int round = 0; round < rounds; ++round) {
+    if (round % 2) {
+      runCurl();
+      runTask();
+    } else {
+      runTask();
+      runCurl();
+    }
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  std::filesystem::remove_all(folder);
+
+  const double ratio = Median(taskSeconds) / Median(curlSeconds);
+  std::printf("download 256 MiB over loopback, %d rounds (medians)\n", rounds);
+  std::printf("  curl -s -o FILE URL : %.3f s, peak %.1f MiB\n", Median(curlSeconds),
+              curlPeak / 1024.0);
+  std::printf("  CLibCurlDownload    : %.3f s, peak %.1f MiB\n", Median(taskSeconds),
+              taskPeak / 1024.0);
+  std::printf("  time ratio task/curl: %.3f (target <= 1.10)\n", ratio);
+  std::printf("  peak memory         : %.1f MiB (target <= 32 MiB)\n", taskPeak / 1024.0);
+  if (failed) std::printf("  A DOWNLOAD FAILED OR CAME OUT SHORT\n");
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--fetch") return Fetch(argv[2], argv[3]);
+  return Compare(argc > 1 ? std::max(1, std::atoi(argv[1])) : 5);
+}
