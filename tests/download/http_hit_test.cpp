@@ -70,6 +70,18 @@ TEST_F(HitUrlTest, ErrorStatusAndRefusedConnectionAreSilent) {
   EXPECT_EQ(LogText().find(L"curl"), std::wstring::npos) << "nothing is logged";
 }
 
+TEST_F(HitUrlTest, FollowsARedirectAsTheSystemApiDoes) {
+  RecordOn("/statics/tj.gif", 200);
+  http_.server().Get("/old", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/statics/tj.gif?mac=AB");
+  });
+  http_.Start();
+  os::HitUrl(http_.Url("/old"));
+  const auto requests = seen();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].query, "AB");
+}
+
 TEST_F(HitUrlTest, ReturnsAfterTheHeadersWithoutReadingTheBody) {
   constexpr size_t kBodySize = 128u * 1024 * 1024;
   std::atomic<size_t> sent{0};
