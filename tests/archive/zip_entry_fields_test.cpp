@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{L"zn_Data/../../evil.txt", false}, NameCase{L"a/..", false},
                       NameCase{L"/etc/evil", false}, NameCase{L"\\evil.txt", false},
                       NameCase{L"C:\\evil.txt", false}, NameCase{L"C:evil.txt", false},
-                      NameCase{L"a/.. /b", false}, NameCase{L"a/.../b", false}));
+                      NameCase{L"a/.. /b", false}, NameCase{L"a/.../b", false}),
+    [](const auto& info) {
+      return (info.param.contained ? "Contained" : "Refused") + std::to_string(info.index);
+    });
 
 TEST(EntryNameTest, FolderNamesEndWithEitherSeparator) {
   EXPECT_TRUE(IsFolderEntryName(L"zn_Data/"));
