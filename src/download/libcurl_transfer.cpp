@@ -15,6 +15,8 @@ namespace {
 constexpr long kLowSpeedLimitBytesPerSecond = 1024;
 constexpr long kLowSpeedSeconds = 5;
 constexpr long kConnectTimeoutSeconds = 5;
+// Receive buffer: large chunks keep callbacks and writes few on fast links.
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 struct Transfer {
   CLibCurlDownload* task;
@@ -63,6 +65,7 @@ bool SetTransferOptions(CURL* handle, const std::wstring& url, Transfer& transfe
   set(CURLOPT_XFERINFODATA, static_cast<void*>(&transfer), L"CURLOPT_XFERINFODATA");
   set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds, L"CURLOPT_CONNECTTIMEOUT");
   set(CURLOPT_NOSIGNAL, 1L, L"CURLOPT_NOSIGNAL");
+  set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes, L"CURLOPT_BUFFERSIZE");
   // An error page must never be stored as the launcher or the game archive.
   set(CURLOPT_FAILONERROR, 1L, L"CURLOPT_FAILONERROR");
   return allSet;
