@@ -23,6 +23,3 @@ CURLcode SetCurlUrl(CURL* handle, const std::wstring& url);
 // Logs "curl_easy_perform: <code>" and, when the server answered with an
 // error status, a second line naming the status and the address.
 void LogCurlPerformFailure(CURL* handle, CURLcode code, const std::wstring& url);
-
-// The HTTP status below which an answer is content, not an error page.
-inline constexpr long kFirstHttpErrorStatus = 400;

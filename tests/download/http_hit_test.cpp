@@ -34,9 +34,11 @@ class HitUrlTest : public DownloadTest {
     std::lock_guard<std::mutex> hold(mutex_);
     return seen_;
   }
-  LocalHttpServer http_;
+  // Used by the server's threads: declared first, so they outlive the server.
   std::mutex mutex_;
   std::vector<Seen> seen_;
+  std::atomic<size_t> sent_{0};
+  LocalHttpServer http_;
 };
 
 TEST_F(HitUrlTest, SendsANoCacheGetWithAFreshAgentEachTime) {
@@ -84,21 +86,20 @@ TEST_F(HitUrlTest, FollowsARedirectAsTheSystemApiDoes) {
 
 TEST_F(HitUrlTest, ReturnsAfterTheHeadersWithoutReadingTheBody) {
   constexpr size_t kBodySize = 128u * 1024 * 1024;
-  std::atomic<size_t> sent{0};
   http_.server().Get("/big", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content_provider(kBodySize, "application/octet-stream",
                                   [&](size_t offset, size_t, httplib::DataSink& sink) {
                                     static const std::string piece(64 * 1024, 'x');
                                     const size_t size = std::min(piece.size(), kBodySize - offset);
                                     if (!sink.write(piece.data(), size)) return false;
-                                    sent += size;
+                                    sent_ += size;
                                     return true;
                                   });
   });
   http_.Start();
   os::HitUrl(http_.Url("/big"));
   // The client went away long before the body could have been delivered.
-  EXPECT_LT(sent.load(), kBodySize / 2);
+  EXPECT_LT(sent_.load(), kBodySize / 2);
 }
 
 }  // namespace

@@ -28,22 +28,25 @@ class LibCurlDownloadTest : public DownloadTest {
   bool WaitForEnd(CHttpDownload& task, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     return WaitFor([&] { return task.IsFinished() && !task.IsRunning(); }, limit);
   }
+  // What the server sends: owned by the fixture so that it outlives the
+  // server's threads, which are joined when http_ goes first.
+  std::string body_;
   LocalHttpServer http_;
 };
 
 TEST_F(LibCurlDownloadTest, WholeFileArrivesWithProgressOnTheWay) {
-  const std::string body = PatternBytes(3 * 1024 * 1024);
+  body_ = PatternBytes(3 * 1024 * 1024);
   std::atomic<bool> releaseSecondHalf{false};
   http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(body.size(), "application/zip",
+    response.set_content_provider(body_.size(), "application/zip",
                                   [&](size_t offset, size_t, httplib::DataSink& sink) {
                                     // Hold the second half until the test saw progress.
-                                    if (offset >= body.size() / 2) {
+                                    if (offset >= body_.size() / 2) {
                                       while (!releaseSecondHalf && http_.Pause(5)) {
                                       }
                                     }
-                                    const size_t piece = std::min<size_t>(64 * 1024, body.size() - offset);
-                                    return sink.write(body.data() + offset, piece);
+                                    const size_t piece = std::min<size_t>(64 * 1024, body_.size() - offset);
+                                    return sink.write(body_.data() + offset, piece);
                                   });
   });
   http_.Start();
@@ -55,15 +58,15 @@ TEST_F(LibCurlDownloadTest, WholeFileArrivesWithProgressOnTheWay) {
   EXPECT_TRUE(task.IsRunning());
   EXPECT_FALSE(task.IsFinished());
   EXPECT_LT(task.GetProgress(), 1.0f);
-  EXPECT_EQ(task.GetRemainingBytes() + body.size() / 2, body.size()) << "total announced";
+  EXPECT_EQ(task.GetRemainingBytes() + body_.size() / 2, body_.size()) << "total announced";
   releaseSecondHalf = true;
 
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_FLOAT_EQ(task.GetProgress(), 1.0f);
   EXPECT_EQ(task.GetRemainingBytes(), 0u);
-  EXPECT_EQ(task.TakeReceivedBytes(), body.size());
-  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body);
+  EXPECT_EQ(task.TakeReceivedBytes(), body_.size());
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body_);
 }
 
 // Bodies whose size the server never announces still complete.
@@ -77,13 +80,13 @@ class UnannouncedSizeTest : public LibCurlDownloadTest,
                             public ::testing::WithParamInterface<UnannouncedSizeCase> {};
 
 TEST_P(UnannouncedSizeTest, FinishesWhenTheWorkerEndsCleanly) {
-  const std::string body = PatternBytes(GetParam().size);
+  body_ = PatternBytes(GetParam().size);
   // Without a length the body ends where the server closes the connection.
   http_.server().set_keep_alive_max_count(1);
   http_.server().Get("/file", [&](const httplib::Request&, httplib::Response& response) {
     auto provider = [&](size_t offset, httplib::DataSink& sink) {
-      if (offset < body.size()) {
-        sink.write(body.data() + offset, std::min<size_t>(10000, body.size() - offset));
+      if (offset < body_.size()) {
+        sink.write(body_.data() + offset, std::min<size_t>(10000, body_.size() - offset));
       } else {
         sink.done();
       }
@@ -102,8 +105,8 @@ TEST_P(UnannouncedSizeTest, FinishesWhenTheWorkerEndsCleanly) {
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(task.GetRemainingBytes(), 0u);
-  EXPECT_EQ(task.TakeReceivedBytes(), body.size());
-  EXPECT_EQ(ReadInstallFile(L"launch.ini"), body);
+  EXPECT_EQ(task.TakeReceivedBytes(), body_.size());
+  EXPECT_EQ(ReadInstallFile(L"launch.ini"), body_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,9 +197,9 @@ TEST_F(LibCurlDownloadTest, TargetFileThatCannotBeCreatedFailsWithSix) {
 
 TEST_F(LibCurlDownloadTest, FullDiskFailsWithSix) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const std::string body = PatternBytes(1024 * 1024);
+  body_ = PatternBytes(1024 * 1024);
   http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content(body, "application/zip");
+    response.set_content(body_, "application/zip");
   });
   http_.Start();
   CLibCurlDownload task;
@@ -302,22 +305,22 @@ class StallCheckedDownload : public CLibCurlDownload {
 };
 
 TEST_F(LibCurlDownloadTest, StalledTransferIsRestartedByTheWatchdog) {
-  const std::string body = PatternBytes(20000);
+  body_ = PatternBytes(20000);
   std::atomic<int> requests{0};
   http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
     const bool stallHalfWay = ++requests == 1;
     response.set_content_provider(
-        body.size(), "application/zip",
+        body_.size(), "application/zip",
         [&, stallHalfWay](size_t offset, size_t, httplib::DataSink& sink) {
-          if (stallHalfWay && offset >= body.size() / 2) return http_.Pause(60000);
-          return sink.write(body.data() + offset, std::min<size_t>(5000, body.size() - offset));
+          if (stallHalfWay && offset >= body_.size() / 2) return http_.Pause(60000);
+          return sink.write(body_.data() + offset, std::min<size_t>(5000, body_.size() - offset));
         });
   });
   http_.Start();
 
   StallCheckedDownload task;
   task.Start(http_.Url("/zn.zip"), InstallPath(L"zn.zip"));
-  ASSERT_TRUE(WaitFor([&] { return task.GetRemainingBytes() == body.size() / 2; }));
+  ASSERT_TRUE(WaitFor([&] { return task.GetRemainingBytes() == body_.size() / 2; }));
   // The watchdog's clock is driven by hand: 5000 ms without a new byte.
   task.CheckStallAt(1000);
   task.CheckStallAt(6000);
@@ -325,7 +328,7 @@ TEST_F(LibCurlDownloadTest, StalledTransferIsRestartedByTheWatchdog) {
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(task.GetAttemptCount(), 1) << "a watchdog restart is not an attempt";
   EXPECT_EQ(requests.load(), 2);
-  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body);
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body_);
 }
 
 }  // namespace
