@@ -56,3 +56,11 @@ PORTAL_HOST           = http://127.0.0.1:18080
 # Hosts whose addresses may become the update server (besides the update hosts above),
 # separated by blanks.
 TRUSTED_RESOURCE_HOSTS = http://127.0.0.1 http://localhost
+
+# The QQ platform: its application host as it appears in login addresses
+# (domain followed by "/?"), the game-server host whose content comes from a
+# second content address, and the game host used on the test environment.
+QQ_APP_HOST_MARKER       = 127.0.0.1:18086/?
+QQ_SPECIAL_GAME_HOST     = 127.0.0.9
+QQ_SPECIAL_CONTENT_URL   = http://127.0.0.1:18081/qqgame/zarnoth_cdn/
+QQ_TEST_GAME_HOST        = 127.0.0.1

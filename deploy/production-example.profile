@@ -56,3 +56,11 @@ PORTAL_HOST           = https://update1.example.com
 # Hosts whose addresses may become the update server (besides the update hosts above),
 # separated by blanks.
 TRUSTED_RESOURCE_HOSTS = https://cdn.example.com https://res.example.org
+
+# The QQ platform: its application host as it appears in login addresses
+# (domain followed by "/?"), the game-server host whose content comes from a
+# second content address, and the game host used on the test environment.
+QQ_APP_HOST_MARKER       = apps.platform.example.org/?
+QQ_SPECIAL_GAME_HOST     = game-special.example.org
+QQ_SPECIAL_CONTENT_URL   = https://update2.example.com/qqgame/zarnoth_cdn/
+QQ_TEST_GAME_HOST        = game-test.example.org
