@@ -1,0 +1,15 @@
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+#include "platform/posix/wide_utf8.h"
+
+namespace os {
+
+std::optional<std::wstring> GetEnvironmentVariableW(const std::wstring& name) {
+  const char* value = std::getenv(posix::Utf8FromWide(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return posix::WideFromUtf8(value);
+}
+
+}  // namespace os

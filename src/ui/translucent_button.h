@@ -1,0 +1,27 @@
+// An image button of the layered window: one image per state.
+#pragma once
+#include "ui/translucent_wnd.h"
+
+class CTranslucentButton : public CTranslucentWnd {
+ public:
+  struct Images {
+    int normal = 0;
+    int disabled = 0;
+    int hover = 0;
+    int pressed = 0;
+  };
+
+  using CTranslucentWnd::CTranslucentWnd;
+
+  // The images are PNG resources of the given type name.
+  void LoadImageList(const wchar_t* type, Images images) {
+    type_ = type;
+    images_ = images;
+  }
+  const Images& GetImages() const { return images_; }
+  const std::wstring& ImageType() const { return type_; }
+
+ private:
+  std::wstring type_;
+  Images images_;
+};

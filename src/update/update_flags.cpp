@@ -1,0 +1,5 @@
+#include "update/update_flags.h"
+
+bool G_IF_GAME_UPDATE_FINISH = false;
+bool g_bLauncherFileConsistent = true;
+std::wstring g_strArchiveName = L"zn.zip";
