@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "download/download_test_environment.h"
-#include "download/local_http_server.h"
+#include "support/local_http_server.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "download/download_test_environment.h"
-#include "download/local_http_server.h"
+#include "support/local_http_server.h"
 #include "platform/clock.h"
 
 namespace {

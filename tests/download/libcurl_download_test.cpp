@@ -8,7 +8,7 @@
 #include <string>
 
 #include "download/download_test_environment.h"
-#include "download/local_http_server.h"
+#include "support/local_http_server.h"
 
 namespace {
 

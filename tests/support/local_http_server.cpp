@@ -1,4 +1,4 @@
-#include "download/local_http_server.h"
+#include "support/local_http_server.h"
 
 #include <chrono>
 #include <stdexcept>
