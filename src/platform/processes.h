@@ -19,8 +19,11 @@ namespace os {
 intptr_t ShellExecuteOpen(const std::wstring& file, const std::wstring& parameters);
 
 // ShellExecuteExW with SEE_MASK_NOCLOSEPROCESS: starts like ShellExecuteOpen
-// and gives the new process's id (0 on failure, last error set).
-uint32_t ShellExecuteOpenWithId(const std::wstring& file, const std::wstring& parameters);
+// and gives the new process's id (0 on failure, last error set). A non-empty
+// `workingFolder` is the new process's current folder (lpDirectory); a folder
+// that does not exist fails the start with error 267 (ERROR_DIRECTORY).
+uint32_t ShellExecuteOpenWithId(const std::wstring& file, const std::wstring& parameters,
+                                const std::wstring& workingFolder = std::wstring());
 
 struct ProcessEntry {
   uint32_t processId = 0;

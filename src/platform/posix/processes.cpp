@@ -117,7 +117,7 @@ uint32_t CheckStartable(const std::string& nativePath) {
 
 // What the starting children tell the caller through the pipe.
 struct StartReport {
-  enum Kind : int32_t { kStartedId = 1, kExecFailed = 2, kForkFailed = 3 };
+  enum Kind : int32_t { kStartedId = 1, kExecFailed = 2, kForkFailed = 3, kFolderFailed = 4 };
   int32_t kind;
   int32_t value;
 };
@@ -131,9 +131,15 @@ void WriteReport(int fd, StartReport::Kind kind, int32_t value) {
   } while (written < 0 && errno == EINTR);
 }
 
-[[noreturn]] void RunStarterChild(int reportFd, const char* path, char* const argv[]) {
+// `folder` is the started program's current folder, or null to keep ours.
+[[noreturn]] void RunStarterChild(int reportFd, const char* path, char* const argv[],
+                                  const char* folder) {
   const pid_t program = ::fork();
   if (program == 0) {
+    if (folder != nullptr && ::chdir(folder) != 0) {
+      WriteReport(reportFd, StartReport::kFolderFailed, errno);
+      ::_exit(127);
+    }
     // The started program begins with no blocked signals and default SIGPIPE,
     // whatever this thread had.
     sigset_t none;
@@ -155,7 +161,8 @@ void WriteReport(int fd, StartReport::Kind kind, int32_t value) {
 }
 
 // Starts the program detached; returns its id, or 0 with the last error set.
-uint32_t StartDetached(const std::string& nativePath, const std::wstring& parameters) {
+uint32_t StartDetached(const std::string& nativePath, const std::wstring& parameters,
+                       const std::string& nativeFolder) {
   const std::string parameterText = posix::Utf8FromWide(parameters);
   std::string pathArgument = nativePath;
   std::vector<char*> argv{pathArgument.data()};
@@ -171,7 +178,8 @@ uint32_t StartDetached(const std::string& nativePath, const std::wstring& parame
   const pid_t starter = ::fork();
   if (starter == 0) {
     ::close(reportPipe[0]);
-    RunStarterChild(reportPipe[1], nativePath.c_str(), argv.data());
+    RunStarterChild(reportPipe[1], nativePath.c_str(), argv.data(),
+                    nativeFolder.empty() ? nullptr : nativeFolder.c_str());
   }
   const int forkError = errno;
   ::close(reportPipe[1]);
@@ -185,6 +193,7 @@ uint32_t StartDetached(const std::string& nativePath, const std::wstring& parame
   // either exec'd (closing its CLOEXEC copy) or reported why it could not.
   uint32_t programId = 0;
   int failure = 0;
+  bool folderFailed = false;
   StartReport report{};
   for (;;) {
     const ssize_t got = ::read(reportPipe[0], &report, sizeof report);
@@ -194,12 +203,17 @@ uint32_t StartDetached(const std::string& nativePath, const std::wstring& parame
       programId = static_cast<uint32_t>(report.value);
     } else {
       failure = report.value;
+      folderFailed = report.kind == StartReport::kFolderFailed;
     }
   }
   ::close(reportPipe[0]);
   while (::waitpid(starter, nullptr, 0) < 0 && errno == EINTR) {
   }
 
+  if (folderFailed) {
+    SetLastError(kErrorDirectory);
+    return 0;
+  }
   if (failure != 0 || programId == 0) {
     SetLastError(failure != 0 ? WindowsErrorFromErrno(failure) : kErrorAccessDenied);
     return 0;
@@ -207,7 +221,8 @@ uint32_t StartDetached(const std::string& nativePath, const std::wstring& parame
   return programId;
 }
 
-uint32_t StartProgram(const std::wstring& file, const std::wstring& parameters) {
+uint32_t StartProgram(const std::wstring& file, const std::wstring& parameters,
+                      const std::wstring& workingFolder) {
   if (file.empty()) {
     SetLastError(kErrorFileNotFound);
     return 0;
@@ -217,7 +232,8 @@ uint32_t StartProgram(const std::wstring& file, const std::wstring& parameters) 
     SetLastError(error);
     return 0;
   }
-  return StartDetached(nativePath, parameters);
+  const std::string nativeFolder = workingFolder.empty() ? std::string() : ToNativePath(workingFolder);
+  return StartDetached(nativePath, parameters, nativeFolder);
 }
 
 std::string ReadSmallFile(const std::string& path) {
@@ -262,12 +278,13 @@ uint32_t KillError(int error) {
 }  // namespace
 
 intptr_t ShellExecuteOpen(const std::wstring& file, const std::wstring& parameters) {
-  if (StartProgram(file, parameters) == 0) return ShellResultFor(GetLastError());
+  if (StartProgram(file, parameters, std::wstring()) == 0) return ShellResultFor(GetLastError());
   return kShellStarted;
 }
 
-uint32_t ShellExecuteOpenWithId(const std::wstring& file, const std::wstring& parameters) {
-  return StartProgram(file, parameters);
+uint32_t ShellExecuteOpenWithId(const std::wstring& file, const std::wstring& parameters,
+                                const std::wstring& workingFolder) {
+  return StartProgram(file, parameters, workingFolder);
 }
 
 std::vector<ProcessEntry> SnapshotProcesses() {
