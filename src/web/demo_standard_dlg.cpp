@@ -1,0 +1,89 @@
+// The companion dialog: labels, login page and the address it is loaded from.
+#include "web/demo_standard_dlg.h"
+
+#include <string>
+#include <vector>
+
+#include "common/wide_format.h"
+#include "config/agent_table.h"
+#include "config/config.h"
+#include "config/install_folder.h"
+#include "config/launch_settings.h"
+#include "config/log.h"
+#include "config/message_table.h"
+#include "system/machine_identity.h"
+
+namespace {
+
+constexpr int kCompanionTemplate = 103;
+// Pure green (RGB 0, 255, 0) is see-through, so the main window shows around the page.
+constexpr unsigned kColorKeyGreen = 0x00FF00;
+
+std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+CDemoStandardDlg::CDemoStandardDlg(ui::Window* parent)
+    : CStandardDialog(kCompanionTemplate, kColorKeyGreen, parent) {}
+
+CDemoStandardDlg::~CDemoStandardDlg() = default;
+
+bool CDemoStandardDlg::OnInitDialog() {
+  CStandardDialog::OnInitDialog();
+  // The browser's place comes with a drawing backend; the labels are placed now.
+  m_lblStatus.Place(505, 605, 400, 15);
+  m_lblUnpacking.Place(505, 605, 400, 15);
+  m_lblVersion.Place(900, 605, 400, 15);
+  m_lblRemaining.Place(630, 605, 200, 15);
+  m_lblDrive.Place(465, 606, 60, 15);
+
+  m_lblStatus.SetWindowText(GetMessage(2));
+  m_lblUnpacking.SetWindowText(L"");
+  m_lblVersion.SetWindowText(L"");
+  m_lblRemaining.SetWindowText(L"");
+  const std::wstring installFolder = GetInstallFolder();
+  m_lblDrive.SetWindowText(FormatWide(L"%lc:\\...", installFolder.empty() ? L'C' : installFolder[0]));
+
+  const std::wstring address = BuildLoginPageUrl();
+  if (!Config::getSingleton().GetLoginUrl().empty()) {
+    m_browser.Navigate(address);
+    m_browser.SetSilent(true);
+    m_browser.ShowWindow(true);
+  } else {
+    // Editions without a login page start the game as soon as it is current.
+    m_browser.ShowWindow(false);
+  }
+  WriteLog(L"Navigate:" + address);
+  return true;
+}
+
+std::wstring CDemoStandardDlg::BuildLoginPageUrl() const {
+  std::wstring address = Config::getSingleton().GetLoginUrl();
+  const int agent = GetAgent();
+  if (agent == 4) {
+    std::vector<std::string> macs;
+    GetMacAddressList(macs);
+    for (const std::string& mac : macs) address += Widen(mac);
+  } else if (agent == 5 || agent == 21) {
+    address += LaunchSettings::getSingleton().ReadPos(agent);
+  } else if (IsQQAgentId(agent)) {
+    address += L"?" + LaunchSettings::getSingleton().ReadCmdLine(agent) + L"&platform=qqgame&pf=qqgame";
+  }
+  return address;
+}
+
+CTranslucentStatic& CDemoStandardDlg::Label(int id) {
+  switch (id) {
+    case kIdLabelStatus: return m_lblStatus;
+    case kIdLabelUnpacking: return m_lblUnpacking;
+    case kIdLabelRemaining: return m_lblRemaining;
+    case kIdLabelDrive: return m_lblDrive;
+    case kIdLabelVersion: return m_lblVersion;
+    default: break;
+  }
+  // An id the dialog does not have gets a label that is never shown, so a
+  // caller's mistake changes nothing the player sees.
+  static CTranslucentStatic unbound{0};
+  unbound.SetWindowText(L"");
+  return unbound;
+}

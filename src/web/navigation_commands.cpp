@@ -1,0 +1,101 @@
+// The page talks to the launcher by navigating: commands and login addresses
+// are cancelled and acted on, every other navigation proceeds.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "config/agent_table.h"
+#include "config/launch_settings.h"
+#include "config/log.h"
+#include "deploy_profile.h"
+#include "update/demo_translucent_dlg.h"
+#include "update/update_flags.h"
+#include "web/demo_standard_dlg.h"
+#include "web/dialog_select_server.h"
+
+namespace {
+
+constexpr const wchar_t* kOpenServerListCommand = L"cmd_url://";
+
+using KeywordSet = std::vector<std::wstring>;
+
+const KeywordSet& PlatformSet() {
+  static const KeywordSet set{L"openid", L"openkey", L"platform", L"servername", L"serverid"};
+  return set;
+}
+const KeywordSet& AccountSet() {
+  static const KeywordSet set{L"account", L"password"};
+  return set;
+}
+const KeywordSet& SignedSet() {
+  static const KeywordSet set{L"ip", L"port", L"userid", L"fatigue", L"signature"};
+  return set;
+}
+const KeywordSet& UidSet() {
+  static const KeywordSet set{L"ip", L"port", L"uid", L"agent", L"sign"};
+  return set;
+}
+
+// Plain containment, case-sensitive: the page decides how it spells a login.
+bool ContainsAll(const std::wstring& url, const KeywordSet& keywords) {
+  for (const std::wstring& keyword : keywords) {
+    if (url.find(keyword) == std::wstring::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsLoginUrl(const std::wstring& url, int agent) {
+  if (IsQQAgentId(agent)) return ContainsAll(url, PlatformSet());
+  if (agent == 1) return ContainsAll(url, AccountSet());
+  return ContainsAll(url, SignedSet()) || ContainsAll(url, UidSet());
+}
+
+void CDemoStandardDlg::BeforeNavigate2(const std::wstring& url, bool& cancel) {
+  WriteLog(L"BeforeNavigate2:" + url);
+  const int agent = GetAgent();
+  if (IsQQAgentId(agent)) {
+    const size_t command = url.find(kOpenServerListCommand);
+    if (command != std::wstring::npos) {
+      cancel = true;
+      CDialogSelectServer::navigate(url.substr(command + std::wstring(kOpenServerListCommand).size()));
+      return;
+    }
+  }
+  if (!IsLoginUrl(url, agent)) return;
+
+  cancel = true;
+  WriteLog(url);
+  CDemoTranslucentDlg* window = CDemoTranslucentDlg::getSingletonPtr();
+  // Only the first login counts; later ones are dropped with the navigation.
+  if (window == nullptr || !window->CapturedLoginUrl().empty()) return;
+  std::wstring login = url;
+  if (IsQQAgentId(agent)) {
+    LaunchSettings::getSingleton().WriteLastServer(agent, login);
+    login = window->AdjustLoginUrl(login);
+  }
+  window->OnVexaLoginCallback(login);
+}
+
+void CDemoStandardDlg::DocumentComplete(const std::wstring& url) {
+  // Headless: the browser holds a document once it has been sent somewhere.
+  if (!m_browser.Navigations().empty()) m_bHasDocument = true;
+  if (G_IF_GAME_UPDATE_FINISH && url.find(deploy::PORTAL_HOST) != std::wstring::npos) {
+    NotifyPortalUpdateFinished();
+  }
+}
+
+void CDemoStandardDlg::NewWindow3(bool& cancel) {
+  // After three refusals the page's new windows are let through.
+  if (m_nNewWindowRefusals >= 3) return;
+  ++m_nNewWindowRefusals;
+  cancel = true;
+  m_browser.Refresh();
+}
+
+void CDemoStandardDlg::NotifyPortalUpdateFinished() {
+  if (GetAgent() != 2 || !m_bHasDocument) return;
+  // A page without the function simply ignores the call.
+  m_browser.ExecScript(L"fnLaunchUpdateFinish()");
+}

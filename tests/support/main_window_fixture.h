@@ -1,0 +1,63 @@
+// A main window as the running launcher has it, for tests of its logic: the
+// test's own drive root, the process-wide objects that start-up creates, and
+// a CDemoTranslucentDlg whose companion and controls are set up. The window's
+// update server is a loopback address where nothing listens, and the first
+// step's download is stopped, so each test drives the window itself.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "config/config.h"
+#include "config/launch_settings.h"
+#include "download/download_list.h"
+#include "download/request_queue.h"
+#include "support/launcher_test.h"
+#include "update/demo_translucent_dlg.h"
+#include "web/demo_standard_dlg.h"
+
+// Opens the window's protected initialisation without the modal loop.
+class TestMainWindow : public CDemoTranslucentDlg {
+ public:
+  using CDemoTranslucentDlg::CDemoTranslucentDlg;
+  bool Initialise() { return OnInitDialog(); }
+};
+
+class MainWindowTest : public LauncherTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates the process-wide objects as a start of this edition would (after
+  // ending those of an earlier start). OpenWindow does it for agent 2 when no
+  // test did it first.
+  void StartProcess(int agent = 2);
+  // Destroys the window and the process-wide objects in start-up's reverse order.
+  void EndProcess();
+  // Opens the main window with the launcher's parameter text and stops the
+  // download that its set-up started.
+  TestMainWindow& OpenWindow(const std::wstring& commandLine = L"");
+  CDemoStandardDlg& Companion() { return *window_->StandardDialog(); }
+  // The update server in use until a test changes it (ends with "/").
+  const std::wstring& UpdateServer() const { return updateServer_; }
+  // A folder address on a second loopback port where nothing listens.
+  std::wstring OtherUpdateServer() const;
+
+  static std::wstring InstallPath(const std::wstring& name);
+  void WriteInstallFile(const std::wstring& name, const std::string& bytes) const;
+  // Waits (at most 10 s) until the log has the line.
+  bool WaitForLogLine(const std::wstring& line) const;
+  // Log lines that start with `prefix`.
+  std::vector<std::wstring> LogLinesStartingWith(const std::wstring& prefix) const;
+
+  std::unique_ptr<LaunchSettings> settings_;
+  std::unique_ptr<Config> config_;
+  std::unique_ptr<CDownloadList> downloads_;
+  std::unique_ptr<CRequestQueue> requests_;
+  std::unique_ptr<TestMainWindow> window_;
+
+ private:
+  void ResetUpdateFlags();
+
+  std::wstring updateServer_;
+  int unusedPort_ = 0;
+};
