@@ -1,0 +1,55 @@
+#include "option_parser.h"
+
+#include <algorithm>
+
+bool ParsedOptions::Has(const std::string& name) const {
+  return values_.count(name) != 0 || flags_.count(name) != 0;
+}
+
+std::string ParsedOptions::Value(const std::string& name, const std::string& fallback) const {
+  const auto found = values_.find(name);
+  return found == values_.end() ? fallback : found->second;
+}
+
+std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
+                                          const std::vector<OptionSpec>& specs,
+                                          std::string& error) {
+  ParsedOptions parsed;
+  for (size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
+      error = "unexpected argument \"" + argument + "\"";
+      return std::nullopt;
+    }
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
+                                                                             : equals - 2);
+    const auto spec = std::find_if(specs.begin(), specs.end(),
+                                   [&](const OptionSpec& s) { return s.name == name; });
+    if (spec == specs.end()) {
+      error = "unknown option --" + name;
+      return std::nullopt;
+    }
+    if (parsed.Has(name)) {
+      error = "option --" + name + " is given more than once";
+      return std::nullopt;
+    }
+    if (!spec->takesValue) {
+      if (equals != std::string::npos) {
+        error = "option --" + name + " takes no value";
+        return std::nullopt;
+      }
+      parsed.flags_.insert(name);
+      continue;
+    }
+    if (equals != std::string::npos) {
+      parsed.values_[name] = argument.substr(equals + 1);
+    } else if (at + 1 < arguments.size()) {
+      parsed.values_[name] = arguments[++at];
+    } else {
+      error = "option --" + name + " needs a value";
+      return std::nullopt;
+    }
+  }
+  return parsed;
+}

@@ -1,0 +1,52 @@
+// A stand-in for the game client "zn.exe". It appends the command line it was
+// started with (its arguments joined by single spaces) as one line to the file
+// named by ZN_DEMO_GAME_RECORD, or else to "zn-command-line.txt" beside its own
+// executable, prints it, and exits.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+fs::path OwnExecutable(const char* argv0) {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::absolute(argv0) : self;
+}
+
+fs::path RecordFile(const char* argv0) {
+  if (const char* named = std::getenv("ZN_DEMO_GAME_RECORD"); named != nullptr && *named != '\0') {
+    return named;
+  }
+  return OwnExecutable(argv0).parent_path() / "zn-command-line.txt";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string line = JoinArguments(argc, argv);
+  const fs::path record = RecordFile(argc > 0 ? argv[0] : "zn.exe");
+  std::ofstream out(record, std::ios::binary | std::ios::app);
+  out << line << '\n';
+  if (!out.flush()) {
+    std::cerr << "Kordrath demo game: cannot record the command line in " << record.string()
+              << '\n';
+    return 1;
+  }
+  std::cout << "Kordrath demo game started with: " << line << std::endl;
+  return 0;
+}

@@ -1,0 +1,53 @@
+#include "staged_files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "publish_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path NearestExistingFolder(fs::path path) {
+  std::error_code ignored;
+  while (!fs::is_directory(path, ignored) && path.has_relative_path()) path = path.parent_path();
+  return path;
+}
+
+}  // namespace
+
+StagedFiles::StagedFiles(const fs::path& destinationFolder) {
+  std::string pattern = (NearestExistingFolder(destinationFolder) / ".zn-publish-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw PublishError("cannot create a working folder beside " + destinationFolder.string() +
+                       ": " + std::strerror(errno));
+  }
+  folder_ = pattern;
+}
+
+StagedFiles::~StagedFiles() {
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+fs::path StagedFiles::Stage(const fs::path& destination) {
+  const fs::path staged = folder_ / std::to_string(files_.size());
+  files_.emplace_back(staged, destination);
+  return staged;
+}
+
+void StagedFiles::Commit() {
+  for (const auto& [staged, destination] : files_) {
+    std::error_code error;
+    fs::create_directories(destination.parent_path(), error);
+    if (!error) fs::rename(staged, destination, error);
+    if (error) {
+      throw PublishError("cannot put " + destination.string() + " in place: " + error.message());
+    }
+  }
+  files_.clear();
+}

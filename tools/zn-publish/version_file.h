@@ -1,0 +1,18 @@
+// The launcher's version files: an INI file with one [VERSION] section, read
+// on the other end by the system's profile-string reader. Plain ASCII content
+// is written as is; anything else as UTF-16LE with a byte order mark, the one
+// encoding that reader decodes the same way under every code page.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+using VersionKeys = std::vector<std::pair<std::string, std::string>>;
+
+// The file's bytes, CR LF line ends; keys and values are UTF-8.
+std::string VersionFileBytes(const VersionKeys& keys);
+
+// True when the reader gives back exactly `value` (UTF-8): no line breaks, no
+// blanks at either end (trimmed), no surrounding quotes (removed) and at most
+// 259 UTF-16 units (cut). Otherwise `why` says what is wrong.
+bool IsFaithfulIniValue(const std::string& value, std::string& why);
