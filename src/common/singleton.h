@@ -5,14 +5,16 @@
 template <typename T>
 class Singleton {
  public:
-  Singleton() { instance_ = static_cast<T*>(this); }
+  // The address is kept as the base's: while T's other bases are still being
+  // built the object is not yet a T, so the cast to T waits until it is asked for.
+  Singleton() { instance_ = this; }
   ~Singleton() { instance_ = nullptr; }
   Singleton(const Singleton&) = delete;
   Singleton& operator=(const Singleton&) = delete;
 
-  static T& getSingleton() { return *instance_; }
-  static T* getSingletonPtr() { return instance_; }
+  static T& getSingleton() { return *static_cast<T*>(instance_); }
+  static T* getSingletonPtr() { return static_cast<T*>(instance_); }
 
  private:
-  static inline T* instance_ = nullptr;
+  static inline Singleton* instance_ = nullptr;
 };
