@@ -1,0 +1,18 @@
+// launch.exe: the launcher's process. Its parameter text is the program's
+// arguments joined by single spaces (a launcher started by another passes it
+// as one argument, so it arrives unchanged).
+#include <string>
+
+#include "app/translucent_app.h"
+#include "platform/code_pages.h"
+
+int main(int argc, char** argv) {
+  std::string parameters;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) parameters += ' ';
+    parameters += argv[i];
+  }
+  CTranslucentApp app(os::MultiByteToWideChar(os::kCodePageAnsi, parameters));
+  app.InitInstance();
+  return app.ExitInstance();
+}
