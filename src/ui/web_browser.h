@@ -19,6 +19,17 @@ class WebBrowser {
     return true;
   }
   void ShowWindow(bool visible) { visible_ = visible; }
+  // Moves and sizes the browser's window in its dialog.
+  void Place(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+  }
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
   const std::vector<std::wstring>& Navigations() const { return navigations_; }
   const std::vector<std::wstring>& Scripts() const { return scripts_; }
@@ -32,6 +43,10 @@ class WebBrowser {
   int refreshCount_ = 0;
   bool silent_ = false;
   bool visible_ = false;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
 };
 
 }  // namespace ui

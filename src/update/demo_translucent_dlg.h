@@ -129,6 +129,8 @@ class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTra
  protected:
   std::unique_ptr<CStandardDialog> NewCompanionDialog() override;
   void SetUpChildControls() override;
+  // The running launcher's own file (the file the window moves and hands over).
+  virtual std::wstring OwnExecutablePath() const;
 
  private:
   void EnterStep(int step);

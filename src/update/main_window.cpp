@@ -51,6 +51,8 @@ std::unique_ptr<CStandardDialog> CDemoTranslucentDlg::NewCompanionDialog() {
   return std::make_unique<CDemoStandardDlg>(this);
 }
 
+std::wstring CDemoTranslucentDlg::OwnExecutablePath() const { return os::GetModuleFileNameW(); }
+
 CDemoStandardDlg* CDemoTranslucentDlg::StandardDialog() const {
   return static_cast<CDemoStandardDlg*>(Companion());
 }
@@ -211,7 +213,7 @@ void CDemoTranslucentDlg::CloseLauncher(int closeCode) {
 void CDemoTranslucentDlg::CleanUpTempLauncher() {
   const std::wstring workingFolder = os::GetCurrentDirectoryW();
   if (FindProcessByName(kNewLauncherTempName) != 0) {
-    MoveFileLogged(os::GetModuleFileNameW(), workingFolder + L"\\" + kLauncherExeName);
+    MoveFileLogged(OwnExecutablePath(), workingFolder + L"\\" + kLauncherExeName);
   } else if (os::PathFileExistsW(workingFolder + kNewLauncherTempPath)) {
     os::SetFileAttributesW(workingFolder + kNewLauncherTempPath, os::kFileAttributeNormal);
     DeleteFileLogged(workingFolder + kNewLauncherTempPath);
@@ -224,7 +226,7 @@ void CDemoTranslucentDlg::MoveInstallFolder(const std::wstring& folder) {
   MakeDirectories(folder);
   if (!os::PathFileExistsW(folder)) os::CreateDirectoryW(folder);
   const std::wstring newLauncher = folder + kLauncherExeName;
-  const std::wstring ownPath = os::GetModuleFileNameW();
+  const std::wstring ownPath = OwnExecutablePath();
   if (os::PathFileExistsW(newLauncher)) DeleteFileLogged(newLauncher);
   MoveFileLogged(ownPath, newLauncher);
   const std::wstring parked = FormatWide(L"%lc:\\%ls", ownPath.empty() ? L'C' : ownPath[0], kLauncherExeName);

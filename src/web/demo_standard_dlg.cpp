@@ -31,6 +31,12 @@ CDemoStandardDlg::~CDemoStandardDlg() = default;
 bool CDemoStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
   // The browser's place comes with a drawing backend; the labels are placed now.
+  // The hall edition's page is shorter and sits slightly lower and further right.
+  if (GetAgent() == 8) {
+    m_browser.Place(434, 169, 700, 338);
+  } else {
+    m_browser.Place(432, 168, 700, 410);
+  }
   m_lblStatus.Place(505, 605, 400, 15);
   m_lblUnpacking.Place(505, 605, 400, 15);
   m_lblVersion.Place(900, 605, 400, 15);

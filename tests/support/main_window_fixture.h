@@ -16,10 +16,16 @@
 #include "web/demo_standard_dlg.h"
 
 // Opens the window's protected initialisation without the modal loop.
+// Its own executable is a file of the test's drive root, so that moving or
+// handing over the launcher never touches the test program itself.
 class TestMainWindow : public CDemoTranslucentDlg {
  public:
   using CDemoTranslucentDlg::CDemoTranslucentDlg;
   bool Initialise() { return OnInitDialog(); }
+  std::wstring ownExecutable = L"C:\\Zarnoth\\launchBin.exe";
+
+ protected:
+  std::wstring OwnExecutablePath() const override { return ownExecutable; }
 };
 
 class MainWindowTest : public LauncherTest {

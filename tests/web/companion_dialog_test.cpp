@@ -35,6 +35,22 @@ TEST_F(MainWindowTest, LabelsStartWithTheLoadingTextAndTheInstallDrive) {
   EXPECT_EQ(companion.Label(kIdLabelDrive).Width(), 60);
 }
 
+TEST_F(MainWindowTest, BrowserIsPlacedByEdition) {
+  const struct {
+    int agent;
+    int left, top, width, height;
+  } cases[] = {{2, 432, 168, 700, 410}, {8, 434, 169, 700, 338}};
+  for (const auto& c : cases) {
+    StartProcess(c.agent);
+    OpenWindow();
+    const ui::WebBrowser& browser = Companion().Browser();
+    EXPECT_EQ(browser.Left(), c.left) << c.agent;
+    EXPECT_EQ(browser.Top(), c.top) << c.agent;
+    EXPECT_EQ(browser.Width(), c.width) << c.agent;
+    EXPECT_EQ(browser.Height(), c.height) << c.agent;
+  }
+}
+
 TEST_F(MainWindowTest, UnknownLabelIdChangesNoLabel) {
   OpenWindow();
   CDemoStandardDlg& companion = Companion();
