@@ -41,6 +41,15 @@ fs::path StagedFiles::Stage(const fs::path& destination) {
 }
 
 void StagedFiles::Commit() {
+  // A folder or anything else in a file's place would stop the moves half
+  // way; find it before the first move.
+  for (const auto& [staged, destination] : files_) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(destination, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      throw PublishError("cannot put " + destination.string() + " in place: not a file");
+    }
+  }
   for (const auto& [staged, destination] : files_) {
     std::error_code error;
     fs::create_directories(destination.parent_path(), error);

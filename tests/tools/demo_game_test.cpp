@@ -1,0 +1,87 @@
+// The demo game records exactly the command line the launcher gave it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_drive_root.h"
+#include "tools/tool_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoGameTest : public DriveRootTest {
+ protected:
+  fs::path scratch_ = drives_.root();
+  fs::path record_ = drives_.root() / "record" / "command-lines.txt";
+
+  void SetUp() override { fs::create_directories(record_.parent_path()); }
+
+  ToolResult Start(const std::string& program, const std::vector<std::string>& arguments) {
+    return RunTool(program, arguments, scratch_, {{"ZN_DEMO_GAME_RECORD", record_.string()}});
+  }
+};
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* line;
+};
+
+void PrintTo(const CommandLineCase& value, std::ostream* out) { *out << value.name; }
+
+class RecordedCommandLineTest : public DemoGameTest,
+                                public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(RecordedCommandLineTest, RecordsAndPrintsTheArgumentsJoinedBySpaces) {
+  const ToolResult result = Start(ToolPath("zn-demo-game"), GetParam().arguments);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, std::string("Kordrath demo game started with: ") + GetParam().line + "\n");
+  EXPECT_EQ(ReadFileBytes(record_), std::string(GetParam().line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RecordedCommandLineTest,
+    ::testing::Values(
+        // The launcher passes its whole parameter text as one argument.
+        CommandLineCase{"LauncherLine",
+                        {"?resserver=http://127.0.0.1:18080/vexa/zarnoth/&mac=00-1A-2B-3C-4D-5E"
+                         "&FullClient=false&GameName=Kordrath&ip=127.0.0.1&port=7000"
+                         "&userid=alice&fatigue=0&signature=9f3c1a2b"},
+                        "?resserver=http://127.0.0.1:18080/vexa/zarnoth/&mac=00-1A-2B-3C-4D-5E"
+                        "&FullClient=false&GameName=Kordrath&ip=127.0.0.1&port=7000"
+                        "&userid=alice&fatigue=0&signature=9f3c1a2b"},
+        CommandLineCase{"TrailingAmpersand", {"?resserver=x&GameName=Kordrath&"},
+                        "?resserver=x&GameName=Kordrath&"},
+        CommandLineCase{"SeveralArguments", {"one", "two  spaced", "three"},
+                        "one two  spaced three"},
+        CommandLineCase{"NonAsciiText", {"GameName=科德拉斯"}, "GameName=科德拉斯"},
+        CommandLineCase{"NoArguments", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DemoGameTest, AppendsOneLinePerStart) {
+  ASSERT_EQ(Start(ToolPath("zn-demo-game"), {"first"}).exitCode, 0);
+  ASSERT_EQ(Start(ToolPath("zn-demo-game"), {"second", "start"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(record_), "first\nsecond start\n");
+}
+
+TEST_F(DemoGameTest, WithoutARecordFileNamedWritesBesideItsExecutable) {
+  // Installed as the launcher installs the game: "zn.exe" in its own folder.
+  const fs::path installed = drives_.root() / "install" / "zn.exe";
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(ToolPath("zn-demo-game"), installed);
+  const ToolResult result =
+      RunTool(installed.string(), {"?resserver=x&"}, scratch_, {{"ZN_DEMO_GAME_RECORD", std::nullopt}});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFileBytes(installed.parent_path() / "zn-command-line.txt"), "?resserver=x&\n");
+}
+
+TEST_F(DemoGameTest, FailsWhenItCannotRecord) {
+  const ToolResult result =
+      RunTool(ToolPath("zn-demo-game"), {"x"}, scratch_,
+              {{"ZN_DEMO_GAME_RECORD", (drives_.root() / "no-such-folder" / "r.txt").string()}});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot record the command line"), std::string::npos) << result.err;
+}
+
+}  // namespace

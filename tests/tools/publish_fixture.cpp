@@ -1,0 +1,76 @@
+#include "tools/publish_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/paths.h"
+#include "platform/private_profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SetModificationTime(const fs::path& path, int64_t unixSeconds) {
+  const timespec times[2] = {{static_cast<time_t>(unixSeconds), 0},
+                             {static_cast<time_t>(unixSeconds), 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+
+void PublishTest::SetUp() {
+  LauncherTest::SetUp();
+  scratch_ = drives_.root() / "work";
+  game_ = scratch_ / "game";
+  launcher_ = scratch_ / "launcher.bin";
+  out_ = scratch_ / "server" / "vexa" / "zarnoth";
+
+  WriteFileBytes(game_ / "zn.exe", "#!/bin/sh\necho Kordrath\n");
+  WriteFileBytes(game_ / "zn_Data" / "level0", std::string(5000, 'L') + "end of level");
+  WriteFileBytes(game_ / "zn_Data" / "sub" / "readonly.txt", "read only");
+  WriteFileBytes(game_ / "zn_Data" / "名字.txt", "named in Chinese");
+  fs::create_directories(game_ / "zn_Data" / "empty");
+  fs::permissions(game_ / "zn.exe", fs::perms(0755));
+  fs::permissions(game_ / "zn_Data" / "sub" / "readonly.txt", fs::perms(0444));
+  for (const auto& entry : fs::recursive_directory_iterator(game_)) {
+    if (entry.is_directory()) fs::permissions(entry.path(), fs::perms(0755));
+  }
+  // Folders last: writing into a folder changes its time.
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(game_)) entries.push_back(entry.path());
+  std::sort(entries.rbegin(), entries.rend());
+  for (const fs::path& entry : entries) SetModificationTime(entry, kGameFileTime);
+
+  WriteFileBytes(launcher_, std::string("launcher build 2055\0\x01\xFF", 22));
+}
+
+ToolResult PublishTest::Publish(const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments{"--game", game_.string(), "--launcher", launcher_.string(),
+                                     "--out", out_.string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return PublishWith(arguments);
+}
+
+ToolResult PublishTest::PublishWith(const std::vector<std::string>& arguments) {
+  return RunTool(ToolPath("zn-publish"), arguments, drives_.root());
+}
+
+std::vector<std::string> PublishTest::Tree(const fs::path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().lexically_relative(folder).generic_string();
+    if (entry.is_directory()) name += "/";
+    entries.push_back(name);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::wstring PublishTest::ReadVersionKey(const fs::path& file, const std::wstring& key) {
+  std::wstring value;
+  os::GetPrivateProfileStringW(L"VERSION", key, L"", value, 260, os::FromNativePath(file.string()));
+  return value;
+}
