@@ -15,7 +15,8 @@
 
 namespace {
 
-int g_builtInAgentId = ZN_AGENT;
+// -1: not replaced by a test; the edition's constant applies.
+int g_builtInAgentIdForTest = -1;
 int g_cachedAgentId = 0;
 
 enum class MarkerState { NotTested, Absent, Present };
@@ -77,10 +78,10 @@ std::wstring ColumnOf(int id, std::wstring AgentRow::*column) {
 
 }  // namespace
 
-int BuiltInAgentId() { return g_builtInAgentId; }
+int BuiltInAgentId() { return g_builtInAgentIdForTest >= 0 ? g_builtInAgentIdForTest : kBuiltInAgentId; }
 
 void SetBuiltInAgentIdForTest(int agentId) {
-  g_builtInAgentId = agentId;
+  g_builtInAgentIdForTest = agentId;
   ResetAgentCachesForTest();
 }
 

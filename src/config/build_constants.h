@@ -1,16 +1,13 @@
 // Build constants of this edition: the built-in agent id and the launcher's
-// own build number (CMake cache variables ZN_AGENT and ZN_BUILD_NUMBER).
+// own build number. They are compiled into one small object per executable
+// (edition.cpp, with ZN_AGENT and ZN_BUILD_NUMBER), so other editions and
+// newer launchers are built from the same library.
 #pragma once
 
-#ifndef ZN_AGENT
-#define ZN_AGENT 2
-#endif
-#ifndef ZN_BUILD_NUMBER
-#define ZN_BUILD_NUMBER 2054
-#endif
+// The launcher's own version.
+extern const int kLauncherBuildNumber;
+// The agent built into this edition (0 = none: the id comes from LaunchAgent.txt).
+extern const int kBuiltInAgentId;
 
-inline constexpr int kLauncherBuildNumber = ZN_BUILD_NUMBER;
-
-// The built-in agent id (0 = none built in: the id comes from LaunchAgent.txt).
-// A constant in the product; tests may replace it through agent_test_seam.h.
+// The built-in agent id in effect; tests may replace it through agent_test_seam.h.
 int BuiltInAgentId();
