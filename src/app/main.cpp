@@ -5,6 +5,7 @@
 
 #include "app/translucent_app.h"
 #include "platform/code_pages.h"
+#include "platform/termination_request.h"
 
 int main(int argc, char** argv) {
   std::string parameters;
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     if (i > 1) parameters += ' ';
     parameters += argv[i];
   }
+  os::WatchTerminationRequests();
   CTranslucentApp app(os::MultiByteToWideChar(os::kCodePageAnsi, parameters));
   app.InitInstance();
   return app.ExitInstance();

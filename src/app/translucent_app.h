@@ -25,11 +25,21 @@ class CTranslucentApp {
   const std::wstring& CommandLine() const { return m_strCommandLine; }
 
  private:
-  // Opens the main window modally (the running copy).
+  // A copy outside the install folder: brings the installed launch.exe up to
+  // date (from itself or the other way round) and starts it.
+  void RunAsForeignCopy(const std::wstring& ownPath, const std::wstring& ownFolderLower,
+                        const std::wstring& installLower);
+  // The installed launch.exe: copies itself to a free launchBin name and starts
+  // that copy, so launch.exe stays free to be replaced while the window runs.
+  void RunAsInstalledLauncher(const std::wstring& ownPath);
+  // The running copy: opens the main window modally.
   void RunMainWindow();
+  bool NewLauncherDownloadedCompletely() const;
 
   std::wstring m_strCommandLine;
   bool m_bInstallFolderKnown = false;
+  // Started by the 2144 partner hall: install only, never open the window.
+  bool m_bHallStart = false;
   std::unique_ptr<MessageTable> m_messages;
   std::unique_ptr<LaunchSettings> m_settings;
   std::unique_ptr<Config> m_config;

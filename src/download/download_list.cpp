@@ -21,6 +21,13 @@ CHttpDownload* CDownloadList::FindDownload(const std::wstring& url) const {
   return nullptr;
 }
 
+CHttpDownload* CDownloadList::FindDownloadByPath(const std::wstring& path) const {
+  for (const auto& task : tasks_) {
+    if (task->GetPath() == path) return task.get();
+  }
+  return nullptr;
+}
+
 void CDownloadList::RemoveDownload(CHttpDownload* task) {
   auto found = std::find_if(tasks_.begin(), tasks_.end(),
                             [task](const auto& listed) { return listed.get() == task; });

@@ -20,6 +20,8 @@ class CDownloadList : public Singleton<CDownloadList> {
   CHttpDownload* AddDownload(std::wstring url, std::wstring path);
   // The first task whose address equals `url` exactly (letter case counts).
   CHttpDownload* FindDownload(const std::wstring& url) const;
+  // The first task that writes to `path` exactly.
+  CHttpDownload* FindDownloadByPath(const std::wstring& path) const;
   // Destroys the task if it is listed (waiting for its worker); else nothing.
   void RemoveDownload(CHttpDownload* task);
   void CheckAllStalls();

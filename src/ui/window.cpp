@@ -8,4 +8,6 @@ namespace ui {
 // reach a destroyed window.
 Window::~Window() { KillAllTimers(*this); }
 
+void Window::OnCloseRequest() { EndModalLoop(*this, 2); }
+
 }  // namespace ui

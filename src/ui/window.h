@@ -23,6 +23,9 @@ class Window {
   virtual void OnTimer(uint32_t /*id*/) {}
   // The modal loop has nothing else to do (the framework's WM_KICKIDLE).
   virtual void OnKickIdle() {}
+  // The window is asked to close (the player or the system); by default its
+  // modal loop ends with IDCANCEL.
+  virtual void OnCloseRequest();
 
   void SetCaption(const std::wstring& caption) { caption_ = caption; }
   const std::wstring& Caption() const { return caption_; }

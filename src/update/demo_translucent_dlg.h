@@ -67,6 +67,8 @@ class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTra
   // ---- window (main_window.cpp) ----
   void OnTimer(uint32_t id) override;
   void OnKickIdle() override;
+  // The player (or the system) closes the window: the launcher gives up.
+  void OnCloseRequest() override;
   // A left-button release on an image button: acts on the button under the cursor.
   void DispatchClick();
   // The same for a point in window coordinates.

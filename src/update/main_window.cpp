@@ -158,6 +158,11 @@ void CDemoTranslucentDlg::OnTimer(uint32_t id) {
   }
 }
 
+void CDemoTranslucentDlg::OnCloseRequest() {
+  WriteLog(L"OnCloseRequest");
+  CloseLauncher(kCloseGiveUp);
+}
+
 void CDemoTranslucentDlg::DispatchClick() {
   const ui::Point cursor = ui::GetCursorPos();
   const ui::Point origin = ScreenOrigin();

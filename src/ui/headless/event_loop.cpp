@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/termination_request.h"
 
 namespace ui {
 
@@ -90,6 +91,11 @@ int RunModalLoop(Window& window) {
   loop.window = &window;
   g_modalLoops.push_back(&loop);
   while (!loop.ended) {
+    // Without a window to close, a termination request stands for the close box.
+    if (os::TakeTerminationRequest()) {
+      window.OnCloseRequest();
+      if (loop.ended) break;
+    }
     FireDueTimers(loop);
     if (loop.ended) break;
     // The queue is empty now: the modal window gets its idle notification.
