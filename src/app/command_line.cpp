@@ -1,20 +1,11 @@
 #include "app/command_line.h"
 
+#include <cwchar>
+
+#include "common/replace_all.h"
 #include "config/agent_table.h"
 #include "config/launch_settings.h"
 #include "config/log.h"
-
-#include <cwchar>
-
-namespace {
-
-void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-  for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-}  // namespace
 
 bool Contains(const std::wstring& text, const std::wstring& marker) {
   return text.find(marker) != std::wstring::npos;

@@ -1,5 +1,6 @@
 // Starting the game with the player's login, then closing the launcher.
 #include "app/command_line.h"
+#include "common/replace_all.h"
 #include "common/wide_format.h"
 #include "config/agent_table.h"
 #include "config/client_registry.h"
@@ -16,14 +17,6 @@
 #include "update/update_flags.h"
 
 namespace {
-
-// Removes every occurrence in one pass from left to right.
-void RemoveAll(std::wstring& text, const std::wstring& piece) {
-  if (piece.empty()) return;
-  for (size_t at = text.find(piece); at != std::wstring::npos; at = text.find(piece, at)) {
-    text.erase(at, piece.size());
-  }
-}
 
 std::wstring FirstMacAddress() {
   char buffer[260] = {};
@@ -46,8 +39,8 @@ std::wstring CDemoTranslucentDlg::BuildGameCommandLine() const {
   line += L"&" + m_strLoginQuery;
   // A login address replayed after a self-update still carries the relaunch
   // markers; the game must not see them.
-  RemoveAll(line, kUpdateLaunchMarker);
-  RemoveAll(line, FormatWide(L"%ls%d", kUpdateLaunchCountMarker, m_nUpdateLaunchCount));
+  ReplaceAll(line, kUpdateLaunchMarker, L"");
+  ReplaceAll(line, FormatWide(L"%ls%d", kUpdateLaunchCountMarker, m_nUpdateLaunchCount), L"");
   return line;
 }
 

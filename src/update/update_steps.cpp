@@ -3,6 +3,7 @@
 // timer 1 polls.
 #include "app/application_name.h"
 #include "app/command_line.h"
+#include "common/replace_all.h"
 #include "common/wide_format.h"
 #include "config/agent_table.h"
 #include "config/build_constants.h"
@@ -36,12 +37,6 @@ namespace {
 std::wstring ResUrl() { return Config::getSingleton().GetResUrl(); }
 std::wstring AgentKey() { return GetAgentKey(GetAgent()); }
 std::wstring Install() { return GetInstallFolder(); }
-
-void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-  for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
 
 // Deletes the accepted copy and moves the fetched one into its place.
 void AcceptVersionFile(const wchar_t* fetched, const wchar_t* accepted, bool onlyIfPresent) {
