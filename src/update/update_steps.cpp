@@ -198,8 +198,7 @@ void CDemoTranslucentDlg::OnLauncherDownloaded(CHttpDownload* task) {
   const std::wstring aside = installed + L".old";
   const std::wstring downloaded = Install() + kNewLauncherTempPath;
   if (os::PathFileExistsW(aside)) DeleteFileLogged(aside);
-  const bool hadInstalled = os::PathFileExistsW(installed);
-  if (hadInstalled) MoveFileLogged(installed, aside);
+  const bool movedAside = os::PathFileExistsW(installed) && MoveFileLogged(installed, aside);
   bool moved = MoveFileLogged(downloaded, installed);
   if (!moved) {
     os::Sleep(100);
@@ -211,13 +210,13 @@ void CDemoTranslucentDlg::OnLauncherDownloaded(CHttpDownload* task) {
   }
   if (!moved) {
     const uint32_t error = os::GetLastError();
-    if (hadInstalled) MoveFileLogged(aside, installed);
+    if (movedAside) MoveFileLogged(aside, installed);
     ui::MessageBox(this, FormatSystemError(error) + L"\n" + GetMessage(0), GetApplicationName(),
                    ui::MessageBoxButtons::Ok);
     CloseLauncher(kCloseGiveUp);
     return;
   }
-  if (hadInstalled) DeleteFileLogged(aside);
+  if (movedAside) DeleteFileLogged(aside);
 
   CreateDesktopShortcut(installed, GetAgentDisplayName(GetAgent()));
   CloseLauncher(kCloseHandOver);

@@ -138,3 +138,20 @@ TEST_F(LauncherUpdateTest, RunningGameIsClosedOnlyWhenThePlayerAgrees) {
   EXPECT_EQ(TakeRequests().back(), "GET /vexa/zarnoth/mini/zn.zip 200");
   EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{ExpectedGameLine()}));
 }
+
+TEST_F(LauncherUpdateTest, NewLauncherThatCannotBePutInPlaceKeepsTheInstalledOne) {
+  PublishOptions options;
+  options.launcherVersion = "2055";
+  Publish(options);
+  Serve();
+  WriteFileBytes(Install("launch.exe"), "installed launcher");
+  // Something the launcher cannot clear stands where the old one would be
+  // moved aside, so the installed launcher stays and the new one cannot take
+  // its place.
+  fs::create_directories(Install("launch.exe.old") / "locked");
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  EXPECT_EQ(ReadFileBytes(Install("launch.exe")), "installed launcher");
+  EXPECT_NE(Stderr().find("\n更新失败！请从官网重新下载微端。"), std::string::npos) << Stderr();
+  EXPECT_TRUE(GameCommandLines(false).empty());
+  EXPECT_EQ(LogLines().back(), "ExitInstance:launchBin");
+}
