@@ -1,10 +1,18 @@
 #include "e2e/launcher_run.h"
 
+#include <dirent.h>
+#include <signal.h>
+
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/code_pages.h"
+#include "platform/private_profile.h"
+#include "platform/shortcuts.h"
+#include "platform/special_folders.h"
 #include "support/child_process.h"
 #include "support/launcher_test.h"
 #include "system/machine_identity.h"
@@ -22,7 +30,18 @@ std::vector<std::string> ReadLines(const fs::path& file) {
   return lines;
 }
 
+std::wstring Wide(const std::string& text) { return os::MultiByteToWideChar(os::kCodePageUtf8, text); }
+
+// The settings file that every edition shares, one section per agent.
+const wchar_t* const kSettingsFile = L"C:\\ProgramData\\Zarnoth\\LaunchData.txt";
+
 }  // namespace
+
+fs::path EditionLauncher(const std::string& edition) {
+  return fs::path(ZN_EDITIONS_DIR) / edition / "launch.exe";
+}
+
+fs::path BuiltLauncher() { return Bin("launch.exe"); }
 
 void LauncherRun::SetUp() {
   work_ = drives_.root() / "work";
@@ -31,15 +50,20 @@ void LauncherRun::SetUp() {
   serverLog_ = work_ / "server.log";
   gameRecord_ = work_ / "game-command-lines.txt";
   launcherStderr_ = work_ / "launcher.stderr";
-  // The window copy of an installed launcher.
-  fs::create_directories(Install());
-  fs::copy_file(Bin("launch.exe"), Install("launchBin.exe"));
+  if (installWindowCopy_) {
+    // The window copy of an installed launcher.
+    fs::create_directories(Install());
+    fs::copy_file(Bin("launch.exe"), Install("launchBin.exe"));
+  }
 }
 
-void LauncherRun::TearDown() { StopChild(server_); }
+void LauncherRun::TearDown() {
+  KillProcessesUnderDriveRoot();
+  StopChild(server_);
+}
 
 fs::path LauncherRun::Install(const std::string& relative) const {
-  return drives_.root() / "c" / "vexazarnoth" / relative;
+  return drives_.root() / "c" / installFolderName_ / relative;
 }
 
 void LauncherRun::Publish(const PublishOptions& options) {
@@ -52,7 +76,7 @@ void LauncherRun::Publish(const PublishOptions& options) {
   const fs::path launcher = options.launcherBinary.empty() ? fs::path(Bin("zn-demo-game")) : options.launcherBinary;
   ChildOptions publish;
   publish.argv = {Bin("zn-publish"), "--game", game.string(), "--launcher", launcher.string(),
-                  "--out", (serverRoot_ / options.folder).string(), "--agent-key", "vexa",
+                  "--out", (serverRoot_ / options.folder).string(), "--agent-key", options.agentKey,
                   "--launcher-version", options.launcherVersion, "--launcher-name", options.launcherName,
                   "--game-version", options.gameVersion, "--text", options.gameVersion,
                   "--archive-name", options.archiveName};
@@ -88,15 +112,94 @@ std::string LauncherRun::LoginUrl(const std::string& folder) const {
 }
 
 int LauncherRun::RunLauncher(const std::string& parameters, const std::string& messageBoxAnswer) {
+  return RunLauncherAt(Install("launchBin.exe"), parameters, messageBoxAnswer);
+}
+
+pid_t LauncherRun::StartLauncherAt(const fs::path& exe, const std::string& parameters,
+                                   const std::string& messageBoxAnswer) {
+  // Any "*.exe" can be started, as by the shell: a copy the launcher made
+  // without ever starting it may lack the execute bit.
+  std::error_code ignored;
+  fs::permissions(exe, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add, ignored);
   ChildOptions run;
-  run.argv = {Install("launchBin.exe").string()};
+  run.argv = {exe.string()};
   if (!parameters.empty()) run.argv.push_back(parameters);
   run.env = {{"ZN_HEADLESS", "1"},
              {"ZN_DEMO_GAME_RECORD", gameRecord_.string()},
              {"ZN_MESSAGEBOX_ANSWER", messageBoxAnswer}};
+  // Every launcher process of the run (and those started by it) shares these.
   run.stderrFile = launcherStderr_;
   run.stdoutFile = work_ / "launcher.stdout";
-  return RunChild(run, 120000);
+  const pid_t pid = StartChild(run);
+  started_.push_back(pid);
+  return pid;
+}
+
+int LauncherRun::RunLauncherAt(const fs::path& exe, const std::string& parameters,
+                               const std::string& messageBoxAnswer) {
+  const pid_t pid = StartLauncherAt(exe, parameters, messageBoxAnswer);
+  const int code = WaitChild(pid, 120000);
+  std::erase(started_, pid);
+  return code;
+}
+
+std::vector<pid_t> LauncherRun::ProcessesUnderDriveRoot() const {
+  std::error_code error;
+  const std::string root = fs::weakly_canonical(drives_.root(), error).string() + "/";
+  std::vector<pid_t> found;
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr) return found;
+  while (const dirent* entry = ::readdir(processes)) {
+    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+    // Zombies and other users' processes have no readable image link.
+    const fs::path image = fs::read_symlink(fs::path("/proc") / entry->d_name / "exe", error);
+    if (error) continue;
+    if (image.string().rfind(root, 0) == 0) found.push_back(static_cast<pid_t>(std::stol(entry->d_name)));
+  }
+  ::closedir(processes);
+  return found;
+}
+
+bool LauncherRun::WaitForProcessesUnderDriveRoot(int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!ProcessesUnderDriveRoot().empty()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void LauncherRun::KillProcessesUnderDriveRoot() {
+  // A launcher may start another while we look: look until nothing is left.
+  for (int round = 0; round < 50; ++round) {
+    const std::vector<pid_t> running = ProcessesUnderDriveRoot();
+    if (running.empty()) break;
+    for (const pid_t pid : running) ::kill(pid, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Only children of ours are reaped; a pid that is no longer ours is left alone.
+  for (const pid_t pid : started_) WaitChild(pid, 1000);
+  started_.clear();
+}
+
+void LauncherRun::WriteSetting(int agent, const std::string& key, const std::string& value) const {
+  fs::create_directories(drives_.Native(kSettingsFile).parent_path());
+  ASSERT_TRUE(os::WritePrivateProfileStringW(std::to_wstring(agent), Wide(key), Wide(value), kSettingsFile));
+}
+
+std::string LauncherRun::ReadSetting(int agent, const std::string& key) const {
+  std::wstring value;
+  os::GetPrivateProfileStringW(std::to_wstring(agent), Wide(key), L"", value, 4096, kSettingsFile);
+  return Utf8(value);
+}
+
+std::wstring LauncherRun::DesktopFolder() const { return os::SHGetFolderPathW(os::SpecialFolder::Desktop); }
+
+std::wstring LauncherRun::ShortcutTarget(const std::string& name) const {
+  os::ShellLink link;
+  if (!os::LoadShellLink(DesktopFolder() + L"\\" + Wide(name) + L".lnk", link)) return {};
+  return link.targetPath;
 }
 
 std::vector<std::string> LauncherRun::TakeRequests() {
@@ -119,8 +222,10 @@ std::vector<std::string> LauncherRun::GameCommandLines(bool expectOne) {
   return ReadLines(gameRecord_);
 }
 
-std::vector<std::string> LauncherRun::LogLines() const {
-  std::wstring text = DecodeUtf16Le(ReadFileBytes(Install("launchlog.txt")));
+std::vector<std::string> LauncherRun::LogLines() const { return LogLinesOf(Install("launchlog.txt")); }
+
+std::vector<std::string> LauncherRun::LogLinesOf(const fs::path& logFile) const {
+  std::wstring text = DecodeUtf16Le(ReadFileBytes(logFile));
   std::vector<std::string> lines;
   std::wistringstream in(text);
   for (std::wstring line; std::getline(in, line);) {
@@ -137,6 +242,8 @@ bool LauncherRun::LogHas(const std::string& line) const {
   }
   return false;
 }
+
+std::string LauncherRun::StderrText() const { return ReadFileBytes(launcherStderr_); }
 
 std::vector<std::string> LauncherRun::MessageBoxes() const {
   std::vector<std::string> boxes;

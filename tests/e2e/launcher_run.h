@@ -1,6 +1,8 @@
 // A whole launcher run in a temporary drive root against an update server
 // published with zn-publish and served by zn-serve, with the demo game as
-// the game: it records the command line it is started with.
+// the game: it records the command line it is started with. Launchers of
+// other editions, started from any place, and the processes they start in
+// turn are tracked by the drive root their images lie under.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,7 +21,14 @@ struct PublishOptions {
   std::filesystem::path launcherBinary;  // default: the demo game (it records how it was started)
   std::string gameVersion = "1.0.0";
   std::string archiveName = "zn.zip";
+  std::string agentKey = "vexa";  // names the launcher's folder on the server
 };
+
+// The launch.exe of an edition built for the tests (see tests/CMakeLists.txt):
+// "agent2-2055", "agent4", "agent5", "agent8", "agent14", "agent201".
+std::filesystem::path EditionLauncher(const std::string& edition);
+// The launch.exe of this build (agent 2, build 2054).
+std::filesystem::path BuiltLauncher();
 
 class LauncherRun : public ::testing::Test {
  protected:
@@ -37,6 +46,28 @@ class LauncherRun : public ::testing::Test {
   // Runs the installed window copy (C:\vexazarnoth\launchBin.exe) with the
   // parameter text; returns its exit code (-1: it did not end in time).
   int RunLauncher(const std::string& parameters, const std::string& messageBoxAnswer = "");
+  // Starts the launcher file at `exe` (a Linux path, usually under the drive
+  // root) with the parameter text, as a player or a hall would; does not wait.
+  pid_t StartLauncherAt(const std::filesystem::path& exe, const std::string& parameters,
+                        const std::string& messageBoxAnswer = "");
+  // Starts it and waits for that one process; its exit code (-1: not in time).
+  int RunLauncherAt(const std::filesystem::path& exe, const std::string& parameters,
+                    const std::string& messageBoxAnswer = "");
+  // Processes whose image lies under this test's drive root: the launchers
+  // started here and everything they started in turn.
+  std::vector<pid_t> ProcessesUnderDriveRoot() const;
+  // Waits until none of them runs any more; false when some still run.
+  bool WaitForProcessesUnderDriveRoot(int timeoutMs) const;
+  // SIGKILLs them (and reaps the ones started here).
+  void KillProcessesUnderDriveRoot();
+
+  // A value of LaunchData.txt (the settings every edition shares, by agent section).
+  void WriteSetting(int agent, const std::string& key, const std::string& value) const;
+  std::string ReadSetting(int agent, const std::string& key) const;
+  // The desktop folder and a shortcut on it, as the launcher names them.
+  std::wstring DesktopFolder() const;
+  // The target of the desktop shortcut `name` + ".lnk"; empty when there is none.
+  std::wstring ShortcutTarget(const std::string& name) const;
 
   // What the server was asked for since the last call: "GET /path 200".
   std::vector<std::string> TakeRequests();
@@ -44,12 +75,22 @@ class LauncherRun : public ::testing::Test {
   std::vector<std::string> GameCommandLines(bool expectOne = true);
   // The launcher's log as UTF-8 lines without time stamps.
   std::vector<std::string> LogLines() const;
+  // The same for another log file (a run that ended before it knew its install folder).
+  std::vector<std::string> LogLinesOf(const std::filesystem::path& logFile) const;
   bool LogHas(const std::string& line) const;
   // The launcher's message boxes ("MessageBox:" lines on its standard error).
   std::vector<std::string> MessageBoxes() const;
+  // Everything the launcher processes wrote to standard error.
+  std::string StderrText() const;
   std::string FirstMac() const;
 
+  // The install folder (C:\<installFolderName_>\) as a Linux path.
   std::filesystem::path Install(const std::string& relative = "") const;
+
+  // Set in a derived fixture's constructor: the edition's install folder, and
+  // whether SetUp installs this build's window copy (launchBin.exe) there.
+  std::string installFolderName_ = "vexazarnoth";
+  bool installWindowCopy_ = true;
 
   TempDriveRoot drives_;
   std::filesystem::path work_;        // server root, records, outputs
@@ -61,4 +102,5 @@ class LauncherRun : public ::testing::Test {
   std::filesystem::path serverLog_;
   std::filesystem::path gameRecord_;
   std::filesystem::path launcherStderr_;
+  std::vector<pid_t> started_;  // launcher processes started here, reaped in TearDown
 };

@@ -13,6 +13,30 @@ LocalHttpServer::LocalHttpServer() {
   if (port_ <= 0) throw std::runtime_error("cannot bind a local port");
 }
 
+namespace {
+
+// The server library binds with SO_REUSEPORT, which would share a port that
+// another listener holds; a plain bind tells whether the port is free.
+bool LocalPortIsFree(int port) {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (probe < 0) return false;
+  const int yes = 1;
+  ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);  // TIME_WAIT is no owner
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool free = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(probe);
+  return free;
+}
+
+}  // namespace
+
+LocalHttpServer::LocalHttpServer(int fixedPort) {
+  if (LocalPortIsFree(fixedPort) && server_.bind_to_port("127.0.0.1", fixedPort)) port_ = fixedPort;
+}
+
 LocalHttpServer::~LocalHttpServer() {
   stopping_ = true;
   server_.stop();

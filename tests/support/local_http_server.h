@@ -11,6 +11,9 @@
 class LocalHttpServer {
  public:
   LocalHttpServer();
+  // On a fixed port, for a host that the launcher has built in; port() is 0
+  // when the port is taken (the caller skips then) and Start() must not be called.
+  explicit LocalHttpServer(int fixedPort);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
