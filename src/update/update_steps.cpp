@@ -221,7 +221,15 @@ void CDemoTranslucentDlg::OnLauncherDownloaded(CHttpDownload* task) {
   CreateDesktopShortcut(installed, GetAgentDisplayName(GetAgent()));
   CloseLauncher(kCloseHandOver);
   std::wstring arguments;
-  if (!m_strVexaUrl.empty()) arguments = kGameUrlMarker + m_strVexaUrl;
+  if (!m_strVexaUrl.empty()) {
+    // A login captured from an earlier hand-over still ends with that
+    // hand-over's markers; passed on again, the next window would read the
+    // old count first and the limit of self-updates in a row would never hold.
+    std::wstring login = m_strVexaUrl;
+    ReplaceAll(login, kUpdateLaunchMarker, L"");
+    ReplaceAll(login, FormatWide(L"%ls%d", kUpdateLaunchCountMarker, m_nUpdateLaunchCount), L"");
+    arguments = kGameUrlMarker + login;
+  }
   arguments += kUpdateLaunchMarker;
   ++m_nUpdateLaunchCount;
   arguments += FormatWide(L"%ls%d", kUpdateLaunchCountMarker, m_nUpdateLaunchCount);

@@ -74,7 +74,20 @@ std::wstring SHGetFolderPathW(SpecialFolder folder) {
   return path;
 }
 
-std::wstring GetModuleFileNameW() { return FromNativePath(ReadLink("/proc/self/exe")); }
+namespace {
+
+// Windows keeps the path a program was loaded from even when its file is
+// later moved (the launcher moves its own running file aside); Linux's link
+// follows the move. So the path is taken once, as the program starts.
+const std::string& LoadedFromPath() {
+  static const std::string path = ReadLink("/proc/self/exe");
+  return path;
+}
+[[maybe_unused]] const bool g_loadedFromTaken = !LoadedFromPath().empty();
+
+}  // namespace
+
+std::wstring GetModuleFileNameW() { return FromNativePath(LoadedFromPath()); }
 
 std::wstring GetCurrentDirectoryW() {
   std::wstring current = FromNativePath(NativeCurrentFolder());
