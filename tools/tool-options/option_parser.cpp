@@ -12,7 +12,7 @@ std::string ParsedOptions::Value(const std::string& name, const std::string& fal
 }
 
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
-                                          const std::vector<OptionSpec>& specs,
+                                          const std::vector<OptionSpec>& knownOptions,
                                           std::string& error) {
   ParsedOptions parsed;
   for (size_t at = 0; at < arguments.size(); ++at) {
@@ -24,9 +24,9 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
                                                                              : equals - 2);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
+    const auto known = std::find_if(knownOptions.begin(), knownOptions.end(),
                                    [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) {
+    if (known == knownOptions.end()) {
       error = "unknown option --" + name;
       return std::nullopt;
     }
@@ -34,7 +34,7 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
       error = "option --" + name + " is given more than once";
       return std::nullopt;
     }
-    if (!spec->takesValue) {
+    if (!known->takesValue) {
       if (equals != std::string::npos) {
         error = "option --" + name + " takes no value";
         return std::nullopt;

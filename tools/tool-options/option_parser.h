@@ -29,5 +29,5 @@ class ParsedOptions {
 // Parses `arguments` (without the program name). On failure returns nothing
 // and puts a one-line reason into `error`.
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
-                                          const std::vector<OptionSpec>& specs,
+                                          const std::vector<OptionSpec>& knownOptions,
                                           std::string& error);
