@@ -13,7 +13,8 @@ namespace {
 
 void RedirectTo(const std::filesystem::path& file, int fd) {
   if (file.empty()) return;
-  const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  const int flags = fd == STDIN_FILENO ? O_RDONLY : O_WRONLY | O_CREAT | O_APPEND;
+  const int out = ::open(file.c_str(), flags, 0644);
   if (out >= 0) {
     ::dup2(out, fd);
     ::close(out);
@@ -35,6 +36,7 @@ pid_t StartChild(const ChildOptions& options) {
         ::setenv(name.c_str(), value.c_str(), 1);
       }
     }
+    RedirectTo(options.stdinFile, STDIN_FILENO);
     RedirectTo(options.stdoutFile, STDOUT_FILENO);
     RedirectTo(options.stderrFile, STDERR_FILENO);
     ::execv(argv[0], argv.data());

@@ -11,6 +11,7 @@
 struct ChildOptions {
   std::vector<std::string> argv;                 // argv[0] is the program's path
   std::map<std::string, std::string> env;        // set (or, with an empty value, unset) in the child
+  std::filesystem::path stdinFile;               // empty: inherited
   std::filesystem::path stdoutFile;              // empty: inherited
   std::filesystem::path stderrFile;              // empty: inherited
 };

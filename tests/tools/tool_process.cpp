@@ -1,82 +1,35 @@
 #include "tools/tool_process.h"
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/temp_drive_root.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> ChildEnvironment(const EnvironmentChanges& changes) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (changes.count(text.substr(0, text.find('='))) == 0) environment.push_back(text);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value) environment.push_back(name + "=" + *value);
-  }
-  return environment;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
+// Starts the program with fresh output files and no input.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
             const fs::path& out, const fs::path& err, const EnvironmentChanges& changes) {
-  std::vector<std::string> argv{program};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> environment = ChildEnvironment(changes);
-  auto argvPointers = Pointers(argv);
-  auto environmentPointers = Pointers(environment);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(),
-                                  environmentPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  ChildOptions options;
+  options.argv = {program};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  for (const auto& [name, value] : changes) options.env[name] = value.value_or("");
+  options.stdinFile = "/dev/null";
+  options.stdoutFile = out;
+  options.stderrFile = err;
+  fs::remove(out);
+  fs::remove(err);
+  const pid_t pid = StartChild(options);
+  if (pid <= 0) throw std::runtime_error("cannot start " + program);
   return pid;
-}
-
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-// Waits up to `limit` for the child; kills it when it overstays.
-int WaitWithin(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ExitCode(status);
 }
 
 }  // namespace
@@ -89,7 +42,7 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
   const fs::path err = scratch / "tool.stderr";
   const pid_t pid = Spawn(program, arguments, out, err, changes);
   ToolResult result;
-  result.exitCode = WaitWithin(pid, std::chrono::seconds(60));
+  result.exitCode = WaitChild(pid, 60000);
   result.out = ReadFileBytes(out);
   result.err = ReadFileBytes(err);
   fs::remove(out);
@@ -120,7 +73,7 @@ ServeProcess::~ServeProcess() {
 
 int ServeProcess::Stop(int signal) {
   kill(pid_, signal);
-  const int code = WaitWithin(pid_, std::chrono::seconds(10));
+  const int code = WaitChild(pid_, 10000);
   pid_ = -1;
   return code;
 }

@@ -16,7 +16,7 @@ std::string ToolPath(const std::string& name);
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
 struct ToolResult {
-  int exitCode = -1;  // -1 when it did not exit normally
+  int exitCode = -1;  // -1 when it did not end in time; 128 + signal when a signal ended it
   std::string out;
   std::string err;
 };
