@@ -12,9 +12,9 @@ class CriticalSection : public IMyLock {
   CriticalSection& operator=(const CriticalSection&) = delete;
   ~CriticalSection() override = default;
 
-  void Lock() override { mutex_.lock(); }
-  void Unlock() override { mutex_.unlock(); }
+  void Lock() override { m_mutex.lock(); }
+  void Unlock() override { m_mutex.unlock(); }
 
  private:
-  std::recursive_mutex mutex_;
+  std::recursive_mutex m_mutex;
 };

@@ -4,11 +4,11 @@
 
 class ScopedLock {
  public:
-  explicit ScopedLock(IMyLock* lock) : lock_(lock) { lock_->Lock(); }
-  ~ScopedLock() { lock_->Unlock(); }
+  explicit ScopedLock(IMyLock* lock) : m_lock(lock) { m_lock->Lock(); }
+  ~ScopedLock() { m_lock->Unlock(); }
   ScopedLock(const ScopedLock&) = delete;
   ScopedLock& operator=(const ScopedLock&) = delete;
 
  private:
-  IMyLock* lock_;
+  IMyLock* m_lock;
 };

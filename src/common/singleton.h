@@ -7,14 +7,14 @@ class Singleton {
  public:
   // The address is kept as the base's: while T's other bases are still being
   // built the object is not yet a T, so the cast to T waits until it is asked for.
-  Singleton() { instance_ = this; }
-  ~Singleton() { instance_ = nullptr; }
+  Singleton() { m_instance = this; }
+  ~Singleton() { m_instance = nullptr; }
   Singleton(const Singleton&) = delete;
   Singleton& operator=(const Singleton&) = delete;
 
-  static T& getSingleton() { return *static_cast<T*>(instance_); }
-  static T* getSingletonPtr() { return static_cast<T*>(instance_); }
+  static T& getSingleton() { return *static_cast<T*>(m_instance); }
+  static T* getSingletonPtr() { return static_cast<T*>(m_instance); }
 
  private:
-  static inline Singleton* instance_ = nullptr;
+  static inline Singleton* m_instance = nullptr;
 };

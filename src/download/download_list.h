@@ -30,9 +30,9 @@ class CDownloadList : public Singleton<CDownloadList> {
   // Stops and destroys every task, in order, and empties the list.
   void StopAllDownloads();
 
-  size_t GetCount() const { return tasks_.size(); }
-  bool IsEmpty() const { return tasks_.empty(); }
+  size_t GetCount() const { return m_tasks.size(); }
+  bool IsEmpty() const { return m_tasks.empty(); }
 
  private:
-  std::vector<std::unique_ptr<CHttpDownload>> tasks_;
+  std::vector<std::unique_ptr<CHttpDownload>> m_tasks;
 };

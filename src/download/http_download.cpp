@@ -7,124 +7,124 @@
 #include "platform/clock.h"
 
 void CHttpDownload::Start(std::wstring url, std::wstring path) {
-  url_ = std::move(url);
-  path_ = std::move(path);
-  ++attemptCount_;
+  m_url = std::move(url);
+  m_path = std::move(path);
+  ++m_attemptCount;
 }
 
 void CHttpDownload::Stop() {
-  ScopedLock hold(&lock_);
-  cancel_.store(1, std::memory_order_release);
+  ScopedLock hold(&m_lock);
+  m_cancel.store(1, std::memory_order_release);
 }
 
 void CHttpDownload::ReDownload(std::wstring url) {
   WriteLog(L"ReDownload:" + url);
   Stop();
   ResetForNewAttempt();
-  std::wstring path = path_;
+  std::wstring path = m_path;
   Start(std::move(url), std::move(path));
 }
 
 void CHttpDownload::ResetForNewAttempt() {
   SetState(kStateIdle);
   {
-    ScopedLock hold(&lock_);
-    totalBytes_ = 0;
-    receivedBytes_ = 0;
-    error_ = kErrorNone;
-    receivedSinceTake_ = 0;
-    completed_ = false;
-    cancel_.store(0, std::memory_order_release);
+    ScopedLock hold(&m_lock);
+    m_totalBytes = 0;
+    m_receivedBytes = 0;
+    m_error = kErrorNone;
+    m_receivedSinceTake = 0;
+    m_completed = false;
+    m_cancel.store(0, std::memory_order_release);
   }
-  stalledMs_ = 0;
-  receivedAtLastLook_ = 0;
-  lastLookTick_ = 0;
+  m_stalledMs = 0;
+  m_receivedAtLastLook = 0;
+  m_lastLookTick = 0;
 }
 
 void CHttpDownload::CheckStall() { CheckStallAt(os::GetTickCount()); }
 
 void CHttpDownload::CheckStallAt(uint32_t nowTick) {
-  if (!stallCheckEnabled_) return;
+  if (!m_stallCheckEnabled) return;
   const uint64_t received = GetReceivedBytes();
-  if (lastLookTick_ == 0) {
-    receivedAtLastLook_ = received;
-    lastLookTick_ = nowTick;
+  if (m_lastLookTick == 0) {
+    m_receivedAtLastLook = received;
+    m_lastLookTick = nowTick;
   }
-  if (receivedAtLastLook_ == received) {
-    stalledMs_ += nowTick - lastLookTick_;
+  if (m_receivedAtLastLook == received) {
+    m_stalledMs += nowTick - m_lastLookTick;
   } else {
-    stalledMs_ = 0;
-    receivedAtLastLook_ = received;
+    m_stalledMs = 0;
+    m_receivedAtLastLook = received;
   }
-  if (stalledMs_ >= kStallLimitMs) {
-    if (stallRetries_ < kMaxStallRetries) {
-      ++stallRetries_;
-      ReDownload(url_);
+  if (m_stalledMs >= kStallLimitMs) {
+    if (m_stallRetries < kMaxStallRetries) {
+      ++m_stallRetries;
+      ReDownload(m_url);
       // A restart by the watchdog is not an attempt of the update engine's.
-      --attemptCount_;
+      --m_attemptCount;
     } else {
       SetError(kErrorStalled);
-      stallRetries_ = 0;
+      m_stallRetries = 0;
     }
-    stalledMs_ = 0;
+    m_stalledMs = 0;
   }
   // ReDownload cleared the last look; a restarted attempt starts its own
   // stall time from now.
-  lastLookTick_ = nowTick;
+  m_lastLookTick = nowTick;
 }
 
 bool CHttpDownload::IsFinished() {
-  ScopedLock hold(&lock_);
-  return error_ != kErrorNone || completed_ || (receivedBytes_ == totalBytes_ && totalBytes_ != 0);
+  ScopedLock hold(&m_lock);
+  return m_error != kErrorNone || m_completed || (m_receivedBytes == m_totalBytes && m_totalBytes != 0);
 }
 
 float CHttpDownload::GetProgress() {
-  ScopedLock hold(&lock_);
-  if (totalBytes_ == 0) return 0.0f;
-  return static_cast<float>(receivedBytes_) / static_cast<float>(totalBytes_);
+  ScopedLock hold(&m_lock);
+  if (m_totalBytes == 0) return 0.0f;
+  return static_cast<float>(m_receivedBytes) / static_cast<float>(m_totalBytes);
 }
 
 int CHttpDownload::GetError() {
-  ScopedLock hold(&lock_);
-  return error_;
+  ScopedLock hold(&m_lock);
+  return m_error;
 }
 
 uint64_t CHttpDownload::TakeReceivedBytes() {
-  ScopedLock hold(&lock_);
-  const uint64_t taken = receivedSinceTake_;
-  receivedSinceTake_ = 0;
+  ScopedLock hold(&m_lock);
+  const uint64_t taken = m_receivedSinceTake;
+  m_receivedSinceTake = 0;
   return taken;
 }
 
 uint64_t CHttpDownload::GetRemainingBytes() {
-  ScopedLock hold(&lock_);
-  return totalBytes_ > receivedBytes_ ? totalBytes_ - receivedBytes_ : 0;
+  ScopedLock hold(&m_lock);
+  return m_totalBytes > m_receivedBytes ? m_totalBytes - m_receivedBytes : 0;
 }
 
 uint64_t CHttpDownload::GetReceivedBytes() {
-  ScopedLock hold(&lock_);
-  return receivedBytes_;
+  ScopedLock hold(&m_lock);
+  return m_receivedBytes;
 }
 
 void CHttpDownload::SetTotalBytes(uint64_t total) {
-  ScopedLock hold(&lock_);
-  totalBytes_ = total;
+  ScopedLock hold(&m_lock);
+  m_totalBytes = total;
 }
 
 void CHttpDownload::SetReceivedBytes(uint64_t received) {
-  ScopedLock hold(&lock_);
+  ScopedLock hold(&m_lock);
   // A new attempt starts from zero; the count never runs backwards within one.
-  if (received > receivedBytes_) receivedSinceTake_ += received - receivedBytes_;
-  receivedBytes_ = received;
+  if (received > m_receivedBytes) m_receivedSinceTake += received - m_receivedBytes;
+  m_receivedBytes = received;
 }
 
 void CHttpDownload::SetError(int error) {
-  ScopedLock hold(&lock_);
-  error_ = error;
+  ScopedLock hold(&m_lock);
+  m_error = error;
 }
 
 void CHttpDownload::SetCompleted() {
-  ScopedLock hold(&lock_);
-  totalBytes_ = receivedBytes_;
-  completed_ = true;
+  ScopedLock hold(&m_lock);
+  m_totalBytes = m_receivedBytes;
+  m_completed = true;
 }

@@ -36,14 +36,14 @@ class CHttpDownload {
   // The watchdog with an explicit tick (milliseconds, wrapping at 2^32).
   void CheckStallAt(uint32_t nowTick);
 
-  bool IsRunning() const { return state_.load(std::memory_order_acquire) == kStateRunning; }
+  bool IsRunning() const { return m_state.load(std::memory_order_acquire) == kStateRunning; }
   // Failed, or every announced byte arrived, or the transfer ended cleanly.
   bool IsFinished();
   float GetProgress();
   int GetError();
-  int GetAttemptCount() const { return attemptCount_; }
-  std::wstring GetUrl() const { return url_; }
-  std::wstring GetPath() const { return path_; }
+  int GetAttemptCount() const { return m_attemptCount; }
+  std::wstring GetUrl() const { return m_url; }
+  std::wstring GetPath() const { return m_path; }
   // Bytes received since the previous call.
   uint64_t TakeReceivedBytes();
   uint64_t GetRemainingBytes();
@@ -52,41 +52,41 @@ class CHttpDownload {
   void SetTotalBytes(uint64_t total);
   void SetReceivedBytes(uint64_t received);
   void SetError(int error);
-  void SetState(int state) { state_.store(state, std::memory_order_release); }
+  void SetState(int state) { m_state.store(state, std::memory_order_release); }
   // A transfer that ended without error is complete even when the server
   // never announced a size (chunked, no Content-Length, empty file): the
   // total becomes what was received.
   void SetCompleted();
-  bool IsCancelRequested() const { return cancel_.load(std::memory_order_acquire) != 0; }
+  bool IsCancelRequested() const { return m_cancel.load(std::memory_order_acquire) != 0; }
 
   static constexpr int kStateIdle = -1;
   static constexpr int kStateRunning = 0;
   static constexpr int kStateEnded = 1;
 
  protected:
-  void EnableStallCheck(bool enabled) { stallCheckEnabled_ = enabled; }
+  void EnableStallCheck(bool enabled) { m_stallCheckEnabled = enabled; }
 
  private:
   void ResetForNewAttempt();
   uint64_t GetReceivedBytes();
 
-  std::wstring url_;
-  std::wstring path_;
-  std::atomic<uint8_t> cancel_{0};
-  std::atomic<int32_t> state_{kStateIdle};
-  int32_t attemptCount_ = 0;
+  std::wstring m_url;
+  std::wstring m_path;
+  std::atomic<uint8_t> m_cancel{0};
+  std::atomic<int32_t> m_state{kStateIdle};
+  int32_t m_attemptCount = 0;
   // Watchdog fields: touched by the UI thread only.
-  uint32_t stalledMs_ = 0;
-  uint64_t receivedAtLastLook_ = 0;
-  int32_t stallRetries_ = 0;
-  uint32_t lastLookTick_ = 0;
+  uint32_t m_stalledMs = 0;
+  uint64_t m_receivedAtLastLook = 0;
+  int32_t m_stallRetries = 0;
+  uint32_t m_lastLookTick = 0;
 
-  CriticalSection lock_;
-  bool stallCheckEnabled_ = true;
-  // Guarded by lock_.
-  uint64_t totalBytes_ = 0;
-  uint64_t receivedBytes_ = 0;
-  uint64_t receivedSinceTake_ = 0;
-  int32_t error_ = kErrorNone;
-  bool completed_ = false;
+  CriticalSection m_lock;
+  bool m_stallCheckEnabled = true;
+  // Guarded by m_lock.
+  uint64_t m_totalBytes = 0;
+  uint64_t m_receivedBytes = 0;
+  uint64_t m_receivedSinceTake = 0;
+  int32_t m_error = kErrorNone;
+  bool m_completed = false;
 };

@@ -20,7 +20,7 @@ struct EasyHandleCleanup {
 }  // namespace
 
 CHttpTextRequest::~CHttpTextRequest() {
-  if (worker_.joinable()) worker_.join();
+  if (m_worker.joinable()) m_worker.join();
 }
 
 bool CHttpTextRequest::HasEnded() const {
@@ -29,19 +29,19 @@ bool CHttpTextRequest::HasEnded() const {
 }
 
 void CHttpTextRequest::Start(std::wstring url, Callback callback, bool onWorker) {
-  if (worker_.joinable()) worker_.join();
-  url_ = std::move(url);
-  callback_ = callback;
+  if (m_worker.joinable()) m_worker.join();
+  m_url = std::move(url);
+  m_callback = callback;
   if (!onWorker) {
     Run();
     return;
   }
   try {
-    worker_ = std::thread([this] { Run(); });
+    m_worker = std::thread([this] { Run(); });
   } catch (const std::system_error& failure) {
     // Reported as a failed request so that its callback still runs.
-    WriteLogF(L"CreateThread failed: %d %ls", failure.code().value(), url_.c_str());
-    state_.store(kStateFailed, std::memory_order_release);
+    WriteLogF(L"CreateThread failed: %d %ls", failure.code().value(), m_url.c_str());
+    m_state.store(kStateFailed, std::memory_order_release);
   }
 }
 
@@ -52,21 +52,21 @@ size_t CHttpTextRequest::OnBodyChunk(char* data, size_t itemSize, size_t itemCou
   // The text ends at a zero byte within a chunk.
   const void* zero = std::memchr(data, '\0', size);
   const size_t taken = zero ? static_cast<size_t>(static_cast<const char*>(zero) - data) : size;
-  request->rawBody_.append(data, taken);
+  request->m_rawBody.append(data, taken);
   return size;
 }
 
 void CHttpTextRequest::Run() {
-  state_.store(kStateRunning, std::memory_order_release);
-  rawBody_.clear();
-  text_.clear();
+  m_state.store(kStateRunning, std::memory_order_release);
+  m_rawBody.clear();
+  m_text.clear();
   std::unique_ptr<CURL, EasyHandleCleanup> handle(curl_easy_init());
   if (!handle) {
-    state_.store(kStateFailed, std::memory_order_release);
+    m_state.store(kStateFailed, std::memory_order_release);
     return;
   }
   curl_write_callback writeCallback = OnBodyChunk;
-  SetCurlUrl(handle.get(), url_);
+  SetCurlUrl(handle.get(), m_url);
   SetCurlOption(handle.get(), CURLOPT_WRITEFUNCTION, writeCallback, L"CURLOPT_WRITEFUNCTION");
   SetCurlOption(handle.get(), CURLOPT_WRITEDATA, static_cast<void*>(this), L"CURLOPT_WRITEDATA");
   SetCurlOption(handle.get(), CURLOPT_TIMEOUT, kTimeoutSeconds, L"CURLOPT_TIMEOUT");
@@ -75,12 +75,12 @@ void CHttpTextRequest::Run() {
   // An error page is no answer: the request fails with an empty text.
   SetCurlOption(handle.get(), CURLOPT_FAILONERROR, 1L, L"CURLOPT_FAILONERROR");
   const CURLcode code = curl_easy_perform(handle.get());
-  if (code == CURLE_HTTP_RETURNED_ERROR) rawBody_.clear();
-  text_ = DecodeTextBody(rawBody_);
+  if (code == CURLE_HTTP_RETURNED_ERROR) m_rawBody.clear();
+  m_text = DecodeTextBody(m_rawBody);
   if (code != CURLE_OK) {
-    LogCurlPerformFailure(handle.get(), code, url_);
-    state_.store(kStateFailed, std::memory_order_release);
+    LogCurlPerformFailure(handle.get(), code, m_url);
+    m_state.store(kStateFailed, std::memory_order_release);
   } else {
-    state_.store(kStateDone, std::memory_order_release);
+    m_state.store(kStateDone, std::memory_order_release);
   }
 }

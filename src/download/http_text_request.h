@@ -28,20 +28,20 @@ class CHttpTextRequest {
   void Start(std::wstring url, Callback callback, bool onWorker);
 
   // Read these only once the state is 1 or 3.
-  std::wstring GetText() const { return text_; }
-  std::wstring GetUrl() const { return url_; }
-  Callback GetCallback() const { return callback_; }
-  int GetState() const { return state_.load(std::memory_order_acquire); }
+  std::wstring GetText() const { return m_text; }
+  std::wstring GetUrl() const { return m_url; }
+  Callback GetCallback() const { return m_callback; }
+  int GetState() const { return m_state.load(std::memory_order_acquire); }
   bool HasEnded() const;
 
  private:
   void Run();
   static size_t OnBodyChunk(char* data, size_t itemSize, size_t itemCount, void* userData);
 
-  Callback callback_ = nullptr;
-  std::wstring text_;
-  std::string rawBody_;
-  std::wstring url_;
-  std::atomic<int32_t> state_{kStateCreated};
-  std::thread worker_;
+  Callback m_callback = nullptr;
+  std::wstring m_text;
+  std::string m_rawBody;
+  std::wstring m_url;
+  std::atomic<int32_t> m_state{kStateCreated};
+  std::thread m_worker;
 };

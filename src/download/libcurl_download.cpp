@@ -18,7 +18,7 @@ void CLibCurlDownload::Start(std::wstring url, std::wstring path) {
   JoinWorker();
   CHttpDownload::Start(std::move(url), std::move(path));
   try {
-    worker_ = std::thread([this] { RunLibCurlTransfer(*this); });
+    m_worker = std::thread([this] { RunLibCurlTransfer(*this); });
   } catch (const std::system_error& failure) {
     // Without a worker the task would stay idle for ever; fail it instead so
     // the update engine's retry policy takes over.
@@ -31,9 +31,9 @@ void CLibCurlDownload::Start(std::wstring url, std::wstring path) {
 void CLibCurlDownload::Stop() {
   CHttpDownload::Stop();
   JoinWorker();
-  file_.Close();
+  m_file.Close();
 }
 
 void CLibCurlDownload::JoinWorker() {
-  if (worker_.joinable()) worker_.join();
+  if (m_worker.joinable()) m_worker.join();
 }

@@ -21,11 +21,11 @@ class CLibCurlDownload : public CHttpDownload {
   void Stop() override;
 
   // The file of the current attempt; used by the worker only.
-  CTargetFile& TargetFile() { return file_; }
+  CTargetFile& TargetFile() { return m_file; }
 
  private:
   void JoinWorker();
 
-  CTargetFile file_;
-  std::thread worker_;
+  CTargetFile m_file;
+  std::thread m_worker;
 };

@@ -22,8 +22,8 @@ class CRequestQueue : public Singleton<CRequestQueue> {
   // thread and destroys it, from the last entry to the first.
   void PollRequests();
 
-  size_t GetCount() const { return requests_.size(); }
+  size_t GetCount() const { return m_requests.size(); }
 
  private:
-  std::vector<std::unique_ptr<CHttpTextRequest>> requests_;
+  std::vector<std::unique_ptr<CHttpTextRequest>> m_requests;
 };

@@ -9,20 +9,20 @@ constexpr size_t kWriteBufferSize = 256 * 1024;
 
 bool CTargetFile::Open(const std::wstring& path) {
   Close();
-  file_ = os::WFOpen(path, L"wb");
-  if (file_ == nullptr) return false;
-  std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
+  m_file = os::WFOpen(path, L"wb");
+  if (m_file == nullptr) return false;
+  std::setvbuf(m_file, nullptr, _IOFBF, kWriteBufferSize);
   return true;
 }
 
 bool CTargetFile::Write(const void* data, size_t size) {
-  if (file_ == nullptr) return false;
-  return std::fwrite(data, 1, size, file_) == size;
+  if (m_file == nullptr) return false;
+  return std::fwrite(data, 1, size, m_file) == size;
 }
 
 bool CTargetFile::Close() {
-  if (file_ == nullptr) return true;
-  const bool flushed = std::fclose(file_) == 0;
-  file_ = nullptr;
+  if (m_file == nullptr) return true;
+  const bool flushed = std::fclose(m_file) == 0;
+  m_file = nullptr;
   return flushed;
 }

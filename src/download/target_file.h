@@ -18,8 +18,8 @@ class CTargetFile {
   bool Write(const void* data, size_t size);
   // Flushes and closes; false when buffered bytes could not be written.
   bool Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return m_file != nullptr; }
 
  private:
-  std::FILE* file_ = nullptr;
+  std::FILE* m_file = nullptr;
 };

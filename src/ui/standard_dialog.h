@@ -6,19 +6,19 @@
 class CStandardDialog : public ui::Window {
  public:
   CStandardDialog(int templateId, unsigned colorKey, ui::Window* parent)
-      : templateId_(templateId), colorKey_(colorKey), parent_(parent) {}
+      : m_templateId(templateId), m_colorKey(colorKey), m_parent(parent) {}
 
   // Creates the dialog's controls and content.
   virtual bool OnInitDialog() {
     Show();
     return true;
   }
-  int TemplateId() const { return templateId_; }
-  unsigned ColorKey() const { return colorKey_; }
-  ui::Window* Parent() const { return parent_; }
+  int TemplateId() const { return m_templateId; }
+  unsigned ColorKey() const { return m_colorKey; }
+  ui::Window* Parent() const { return m_parent; }
 
  private:
-  int templateId_;
-  unsigned colorKey_;
-  ui::Window* parent_;
+  int m_templateId;
+  unsigned m_colorKey;
+  ui::Window* m_parent;
 };

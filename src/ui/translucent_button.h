@@ -15,13 +15,13 @@ class CTranslucentButton : public CTranslucentWnd {
 
   // The images are PNG resources of the given type name.
   void LoadImageList(const wchar_t* type, Images images) {
-    type_ = type;
-    images_ = images;
+    m_type = type;
+    m_images = images;
   }
-  const Images& GetImages() const { return images_; }
-  const std::wstring& ImageType() const { return type_; }
+  const Images& GetImages() const { return m_images; }
+  const std::wstring& ImageType() const { return m_type; }
 
  private:
-  std::wstring type_;
-  Images images_;
+  std::wstring m_type;
+  Images m_images;
 };

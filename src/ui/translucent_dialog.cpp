@@ -4,7 +4,7 @@
 
 CTranslucentDialog::CTranslucentDialog(int templateId, int backgroundImageId,
                                        const wchar_t* imageType)
-    : templateId_(templateId), backgroundImageId_(backgroundImageId), imageType_(imageType) {}
+    : m_templateId(templateId), m_backgroundImageId(backgroundImageId), m_imageType(imageType) {}
 
 CTranslucentDialog::~CTranslucentDialog() = default;
 
@@ -19,10 +19,10 @@ int CTranslucentDialog::DoModal() {
 void CTranslucentDialog::EndDialog(int result) { ui::EndModalLoop(*this, result); }
 
 bool CTranslucentDialog::OnInitDialog() {
-  companion_ = NewCompanionDialog();
-  if (companion_) companion_->OnInitDialog();
+  m_companion = NewCompanionDialog();
+  if (m_companion) m_companion->OnInitDialog();
   SetUpChildControls();
   return true;
 }
 
-void CTranslucentDialog::DestroyCompanion() { companion_.reset(); }
+void CTranslucentDialog::DestroyCompanion() { m_companion.reset(); }

@@ -22,10 +22,10 @@ class CTranslucentDialog : public ui::Window {
   void EndDialog(int result);
 
   // Registers a control for drawing into this window.
-  void AddTranslucentWnd(CTranslucentWnd* control) { controls_.push_back(control); }
-  const std::vector<CTranslucentWnd*>& TranslucentWnds() const { return controls_; }
-  CStandardDialog* Companion() const { return companion_.get(); }
-  int BackgroundImageId() const { return backgroundImageId_; }
+  void AddTranslucentWnd(CTranslucentWnd* control) { m_controls.push_back(control); }
+  const std::vector<CTranslucentWnd*>& TranslucentWnds() const { return m_controls; }
+  CStandardDialog* Companion() const { return m_companion.get(); }
+  int BackgroundImageId() const { return m_backgroundImageId; }
 
  protected:
   // The companion dialog for this window (the derived dialog's own class).
@@ -38,9 +38,9 @@ class CTranslucentDialog : public ui::Window {
   void DestroyCompanion();
 
  private:
-  int templateId_;
-  int backgroundImageId_;
-  std::wstring imageType_;
-  std::vector<CTranslucentWnd*> controls_;
-  std::unique_ptr<CStandardDialog> companion_;
+  int m_templateId;
+  int m_backgroundImageId;
+  std::wstring m_imageType;
+  std::vector<CTranslucentWnd*> m_controls;
+  std::unique_ptr<CStandardDialog> m_companion;
 };

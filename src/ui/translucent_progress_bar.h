@@ -8,15 +8,15 @@ class CTranslucentProgressBar : public CTranslucentWnd {
   using CTranslucentWnd::CTranslucentWnd;
 
   void SetFillImage(const wchar_t* type, int image) {
-    type_ = type;
-    image_ = image;
+    m_type = type;
+    m_image = image;
   }
-  int FillImage() const { return image_; }
-  void SetPos(float fraction) { position_ = fraction; }
-  float GetPos() const { return position_; }
+  int FillImage() const { return m_image; }
+  void SetPos(float fraction) { m_position = fraction; }
+  float GetPos() const { return m_position; }
 
  private:
-  std::wstring type_;
-  int image_ = 0;
-  float position_ = 0.0f;
+  std::wstring m_type;
+  int m_image = 0;
+  float m_position = 0.0f;
 };

@@ -8,9 +8,9 @@ class CTranslucentStatic : public CTranslucentWnd {
  public:
   using CTranslucentWnd::CTranslucentWnd;
 
-  void SetWindowText(const std::wstring& text) { text_ = text; }
-  const std::wstring& GetWindowText() const { return text_; }
+  void SetWindowText(const std::wstring& text) { m_text = text; }
+  const std::wstring& GetWindowText() const { return m_text; }
 
  private:
-  std::wstring text_;
+  std::wstring m_text;
 };

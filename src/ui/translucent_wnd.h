@@ -5,34 +5,34 @@
 
 class CTranslucentWnd {
  public:
-  explicit CTranslucentWnd(int id) : id_(id) {}
+  explicit CTranslucentWnd(int id) : m_id(id) {}
   virtual ~CTranslucentWnd() = default;
   CTranslucentWnd(const CTranslucentWnd&) = delete;
   CTranslucentWnd& operator=(const CTranslucentWnd&) = delete;
 
-  int GetDlgCtrlID() const { return id_; }
+  int GetDlgCtrlID() const { return m_id; }
   // Moves and sizes the control without changing its z-order.
   void Place(int left, int top, int width, int height) {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
   }
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void ShowWindow(bool visible) { visible_ = visible; }
-  bool IsVisible() const { return visible_; }
-  void EnableWindow(bool enabled) { enabled_ = enabled; }
-  bool IsEnabled() const { return enabled_; }
+  int Left() const { return m_left; }
+  int Top() const { return m_top; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  void ShowWindow(bool visible) { m_visible = visible; }
+  bool IsVisible() const { return m_visible; }
+  void EnableWindow(bool enabled) { m_enabled = enabled; }
+  bool IsEnabled() const { return m_enabled; }
 
  private:
-  int id_;
-  int left_ = 0;
-  int top_ = 0;
-  int width_ = 0;
-  int height_ = 0;
-  bool visible_ = true;
-  bool enabled_ = true;
+  int m_id;
+  int m_left = 0;
+  int m_top = 0;
+  int m_width = 0;
+  int m_height = 0;
+  bool m_visible = true;
+  bool m_enabled = true;
 };

@@ -27,22 +27,22 @@ class Window {
   // modal loop ends with IDCANCEL.
   virtual void OnCloseRequest();
 
-  void SetCaption(const std::wstring& caption) { caption_ = caption; }
-  const std::wstring& Caption() const { return caption_; }
-  void Show() { visible_ = true; minimized_ = false; }
-  void Hide() { visible_ = false; }
-  void Minimize() { minimized_ = true; }
-  bool IsVisible() const { return visible_; }
-  bool IsMinimized() const { return minimized_; }
+  void SetCaption(const std::wstring& caption) { m_caption = caption; }
+  const std::wstring& Caption() const { return m_caption; }
+  void Show() { m_visible = true; m_minimized = false; }
+  void Hide() { m_visible = false; }
+  void Minimize() { m_minimized = true; }
+  bool IsVisible() const { return m_visible; }
+  bool IsMinimized() const { return m_minimized; }
   // The top-left corner of the window on the screen.
-  Point ScreenOrigin() const { return origin_; }
-  void MoveTo(Point origin) { origin_ = origin; }
+  Point ScreenOrigin() const { return m_origin; }
+  void MoveTo(Point origin) { m_origin = origin; }
 
  private:
-  std::wstring caption_;
-  bool visible_ = false;
-  bool minimized_ = false;
-  Point origin_;
+  std::wstring m_caption;
+  bool m_visible = false;
+  bool m_minimized = false;
+  Point m_origin;
 };
 
 }  // namespace ui

@@ -99,7 +99,7 @@ class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTra
   void OnVexaLoginCallback(const std::wstring& url);
   std::wstring AdjustLoginUrl(const std::wstring& url);
   void RequestRecommendedServer();
-  void _OnVerifyQQServerStatus(CHttpTextRequest* request);
+  void OnVerifyQQServerStatus(CHttpTextRequest* request);
   void ReportLastVisit(const std::wstring& url);
   void BuildLocalLastServer();
 

@@ -46,7 +46,7 @@ void RemoveAll(std::wstring& text, const std::wstring& piece) {
 // The request queue calls back a plain function; the answer belongs to the window.
 void ForwardRecommendedServerAnswer(CHttpTextRequest* request) {
   if (CDemoTranslucentDlg* window = CDemoTranslucentDlg::getSingletonPtr()) {
-    window->_OnVerifyQQServerStatus(request);
+    window->OnVerifyQQServerStatus(request);
   }
 }
 
@@ -127,9 +127,9 @@ void CDemoTranslucentDlg::RequestRecommendedServer() {
   WriteLog(address);
 }
 
-void CDemoTranslucentDlg::_OnVerifyQQServerStatus(CHttpTextRequest* request) {
+void CDemoTranslucentDlg::OnVerifyQQServerStatus(CHttpTextRequest* request) {
   const std::wstring text = request->GetText();
-  WriteLog(L"_OnVerifyQQServerStatus:" + text);
+  WriteLog(L"OnVerifyQQServerStatus:" + text);
   if (text.empty()) {
     m_btnQQStart.EnableWindow(true);
     QueueMessageBox(GetMessage(20));

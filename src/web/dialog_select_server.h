@@ -9,7 +9,7 @@
 
 class CDialogSelectServer : public ui::Window, public Singleton<CDialogSelectServer> {
  public:
-  explicit CDialogSelectServer(ui::Window* parent) : parent_(parent) {}
+  explicit CDialogSelectServer(ui::Window* parent) : m_parent(parent) {}
 
   using Singleton<CDialogSelectServer>::getSingleton;
   using Singleton<CDialogSelectServer>::getSingletonPtr;
@@ -23,6 +23,6 @@ class CDialogSelectServer : public ui::Window, public Singleton<CDialogSelectSer
   ui::WebBrowser& Browser() { return m_browser; }
 
  private:
-  ui::Window* parent_;
+  ui::Window* m_parent;
   ui::WebBrowser m_browser;
 };

@@ -11,13 +11,13 @@ class CommandLineTest : public LauncherTest {
   void SetUp() override {
     LauncherTest::SetUp();
     UseAgent(8);
-    settings_ = std::make_unique<LaunchSettings>();
+    m_settings = std::make_unique<LaunchSettings>();
   }
   void TearDown() override {
-    settings_.reset();
+    m_settings.reset();
     LauncherTest::TearDown();
   }
-  std::unique_ptr<LaunchSettings> settings_;
+  std::unique_ptr<LaunchSettings> m_settings;
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ TEST_F(CommandLineTest, HallStartSavesTheLineAndLaterStartsReuseIt) {
   EXPECT_EQ(SaveHallCommandLine(L"ID=1,Key=2,MutexKey=K"), L"openid=1&openkey=2&MutexKey=K");
   EXPECT_TRUE(LogHas(L"QQcmd:ID=1,Key=2,MutexKey=K"));
   EXPECT_TRUE(LogHas(L"strSaveCmdLine:openid=1&openkey=2&MutexKey=K"));
-  EXPECT_EQ(HallKeyFromSavedCommandLine(settings_->ReadCmdLine(8)), L"K");
+  EXPECT_EQ(HallKeyFromSavedCommandLine(m_settings->ReadCmdLine(8)), L"K");
   // A later start without the hall finds the saved line.
   EXPECT_EQ(SaveHallCommandLine(L""), L"openid=1&openkey=2&MutexKey=K");
 }
@@ -48,7 +48,7 @@ TEST_F(CommandLineTest, HallStartSavesTheLineAndLaterStartsReuseIt) {
 TEST_F(CommandLineTest, WithoutHallLineAndNothingSavedTheResultIsEmpty) {
   EXPECT_EQ(SaveHallCommandLine(L"Key=2"), L"");
   EXPECT_TRUE(LogHas(L"strSaveCmdLine:"));
-  EXPECT_EQ(settings_->ReadCmdLine(8), L"");
+  EXPECT_EQ(m_settings->ReadCmdLine(8), L"");
 }
 
 TEST_F(CommandLineTest, HallKeyPositionCodeAndRelaunchMarkers) {

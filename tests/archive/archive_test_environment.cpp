@@ -8,17 +8,17 @@
 
 ArchiveTest::ArchiveTest() {
   SetInstallFolder(kInstall);
-  std::filesystem::create_directories(drives_.Native(kInstall));
+  std::filesystem::create_directories(m_drives.Native(kInstall));
   PrepareLogFile();
 }
 
 std::wstring ArchiveTest::MakeArchive(const std::vector<ZipFixtureEntry>& entries) {
-  WriteZip(drives_.Native(kArchive), entries);
+  WriteZip(m_drives.Native(kArchive), entries);
   return kArchive;
 }
 
 std::vector<std::wstring> ArchiveTest::LogLines() const {
-  const std::string bytes = ReadFileBytes(drives_.Native(L"C:\\Zarnoth\\launchlog.txt"));
+  const std::string bytes = ReadFileBytes(m_drives.Native(L"C:\\Zarnoth\\launchlog.txt"));
   std::vector<std::wstring> lines(1);
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {  // after the byte order mark
     const auto unit = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 class ExtractArchiveTest : public ArchiveTest {
  protected:
-  fs::path Native(const std::wstring& path) const { return drives_.Native(path); }
+  fs::path Native(const std::wstring& path) const { return m_drives.Native(path); }
   bool IsFolder(const std::wstring& path) const { return fs::is_directory(Native(path)); }
   std::string Read(const std::wstring& path) const { return ReadFileBytes(Native(path)); }
 };
@@ -100,7 +100,7 @@ TEST_P(ClimbingNameTest, IsRefusedWithNothingWritten) {
   const std::wstring name(GetParam().name.begin(), GetParam().name.end());
   EXPECT_TRUE(LogHas(L"解压缩失败:65536 " + destination + name));
   // Nothing was written anywhere in the drive root but the two expected files.
-  for (const auto& item : fs::recursive_directory_iterator(drives_.root())) {
+  for (const auto& item : fs::recursive_directory_iterator(m_drives.root())) {
     if (!item.is_regular_file()) continue;
     const std::string file = item.path().filename().string();
     EXPECT_TRUE(file == "fine.txt" || file == "zn.zip" || file == "launchlog.txt")
@@ -172,7 +172,7 @@ TEST_F(ExtractArchiveTest, EmptyArchiveCreatesOnlyTheDestination) {
 }
 
 TEST_F(ExtractArchiveTest, ArchiveMadeByTheZipToolUnpacks) {
-  const fs::path source = drives_.root() / "source";
+  const fs::path source = m_drives.root() / "source";
   WriteFileBytes(source / "zn_Data" / "sub" / "a.bin", std::string(50000, 'a'));
   WriteFileBytes(source / "zn.exe", "exe");
   const std::string command = "cd '" + source.string() + "' && zip -q -r '" +

@@ -13,7 +13,7 @@ namespace {
 class AgentTest : public LauncherTest {
  protected:
   std::filesystem::path AgentFile() const {
-    return drives_.Native(L"C:\\ProgramData\\Zarnoth\\LaunchAgent.txt");
+    return m_drives.Native(L"C:\\ProgramData\\Zarnoth\\LaunchAgent.txt");
   }
 };
 
@@ -121,7 +121,7 @@ TEST_F(AgentTest, ConfigTakesTheAgentAddresses) {
 }
 
 TEST_F(AgentTest, TestMarkerMovesTheUpdateServerToTheTestHost) {
-  WriteFileBytes(drives_.Native(L"C:\\zarnothlaunchasync.txt"), "");
+  WriteFileBytes(m_drives.Native(L"C:\\zarnothlaunchasync.txt"), "");
   const struct {
     int agent;
     std::wstring expected;
@@ -140,10 +140,10 @@ TEST_F(AgentTest, TestMarkerMovesTheUpdateServerToTheTestHost) {
 
 TEST_F(AgentTest, LoadVersionTextReadsTheDownloadedGameVersionFile) {
   Config config;
-  WriteFileBytes(drives_.Native(L"C:\\Zarnoth\\znTemo.ini"), "[VERSION]\r\nText=1.0.7 demo\r\n");
+  WriteFileBytes(m_drives.Native(L"C:\\Zarnoth\\znTemo.ini"), "[VERSION]\r\nText=1.0.7 demo\r\n");
   config.LoadVersionText();
   EXPECT_EQ(config.m_strVersion, L"1.0.7 demo");
-  std::filesystem::remove(drives_.Native(L"C:\\Zarnoth\\znTemo.ini"));
+  std::filesystem::remove(m_drives.Native(L"C:\\Zarnoth\\znTemo.ini"));
   config.LoadVersionText();
   EXPECT_EQ(config.m_strVersion, L"");
 }

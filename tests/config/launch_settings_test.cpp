@@ -8,14 +8,14 @@ namespace {
 class SettingsTest : public LauncherTest {
  protected:
   std::filesystem::path SettingsFile() const {
-    return drives_.Native(L"C:\\ProgramData\\Zarnoth\\LaunchData.txt");
+    return m_drives.Native(L"C:\\ProgramData\\Zarnoth\\LaunchData.txt");
   }
 };
 
 }  // namespace
 
 TEST_F(SettingsTest, FirstStartOnACleanMachineKeepsTheInstallPath) {
-  std::filesystem::remove_all(drives_.Native(L"C:\\ProgramData\\Zarnoth"));
+  std::filesystem::remove_all(m_drives.Native(L"C:\\ProgramData\\Zarnoth"));
   {
     LaunchSettings settings;
     EXPECT_EQ(settings.ReadPath(2), L"");

@@ -78,5 +78,5 @@ TEST_F(LogTest, AnUnopenableLogDropsLinesSilently) {
   SetInstallFolder(L"C:\\Missing\\Folder\\");
   PrepareLogFile();
   WriteLog(L"lost");
-  EXPECT_FALSE(std::filesystem::exists(drives_.Native(L"C:\\Missing")));
+  EXPECT_FALSE(std::filesystem::exists(m_drives.Native(L"C:\\Missing")));
 }

@@ -40,6 +40,6 @@ TEST_F(MessageTableTest, ExplicitLanguageHasNoFallback) {
 }
 
 TEST_F(MessageTableTest, WithoutTheTableEveryTextIsEmpty) {
-  messages_.reset();
+  m_messages.reset();
   EXPECT_EQ(GetMessage(10), L"");
 }

@@ -8,7 +8,7 @@
 
 DownloadTest::DownloadTest() {
   SetInstallFolder(L"C:\\Zarnoth\\");
-  std::filesystem::create_directories(drives_.Native(L"C:\\Zarnoth"));
+  std::filesystem::create_directories(m_drives.Native(L"C:\\Zarnoth"));
   PrepareLogFile();
 }
 
@@ -23,7 +23,7 @@ bool DownloadTest::WaitFor(const std::function<bool()>& condition,
 }
 
 std::wstring DownloadTest::LogText() const {
-  const std::string bytes = ReadFileBytes(drives_.Native(L"C:\\Zarnoth\\launchlog.txt"));
+  const std::string bytes = ReadFileBytes(m_drives.Native(L"C:\\Zarnoth\\launchlog.txt"));
   std::wstring text;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {  // after the byte order mark
     const auto unit = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
@@ -38,5 +38,5 @@ std::wstring DownloadTest::InstallPath(const std::wstring& name) {
 }
 
 std::string DownloadTest::ReadInstallFile(const std::wstring& name) const {
-  return ReadFileBytes(drives_.Native(InstallPath(name)));
+  return ReadFileBytes(m_drives.Native(InstallPath(name)));
 }

@@ -22,5 +22,5 @@ class DownloadTest : public DriveRootTest {
   static std::wstring InstallPath(const std::wstring& name);
   std::string ReadInstallFile(const std::wstring& name) const;
 
-  CRequestQueue queue_;
+  CRequestQueue m_queue;
 };

@@ -80,34 +80,34 @@ class StallWatchdogTest : public DownloadTest {
  protected:
   // Starts the watchdog at tick 1000 and lets `ms` pass without a new byte.
   void StallFor(uint32_t ms) {
-    tick_ += ms;
-    task_.CheckStallAt(tick_);
+    m_tick += ms;
+    m_task.CheckStallAt(m_tick);
   }
-  CHttpDownload task_;
-  uint32_t tick_ = 1000;
+  CHttpDownload m_task;
+  uint32_t m_tick = 1000;
 };
 
 TEST_F(StallWatchdogTest, RestartsThreeTimesWithoutCountingAttemptsThenFailsWithFive) {
-  task_.Start(L"http://127.0.0.1:1/zn.zip", InstallPath(L"zn.zip"));
-  task_.SetTotalBytes(100);
-  task_.SetReceivedBytes(10);
-  task_.CheckStallAt(tick_);  // first look
+  m_task.Start(L"http://127.0.0.1:1/zn.zip", InstallPath(L"zn.zip"));
+  m_task.SetTotalBytes(100);
+  m_task.SetReceivedBytes(10);
+  m_task.CheckStallAt(m_tick);  // first look
   for (int restart = 1; restart <= 3; ++restart) {
     StallFor(4999);
-    EXPECT_EQ(task_.GetRemainingBytes(), restart == 1 ? 90u : 0u) << "not yet restarted";
+    EXPECT_EQ(m_task.GetRemainingBytes(), restart == 1 ? 90u : 0u) << "not yet restarted";
     StallFor(1);
     // Restarted: counters from zero, same address and path, same attempt count.
-    EXPECT_EQ(task_.GetRemainingBytes(), 0u);
-    EXPECT_FLOAT_EQ(task_.GetProgress(), 0.0f);
-    EXPECT_EQ(task_.GetError(), 0);
-    EXPECT_EQ(task_.GetAttemptCount(), 1);
-    EXPECT_EQ(task_.GetUrl(), L"http://127.0.0.1:1/zn.zip");
-    EXPECT_EQ(task_.GetPath(), InstallPath(L"zn.zip"));
+    EXPECT_EQ(m_task.GetRemainingBytes(), 0u);
+    EXPECT_FLOAT_EQ(m_task.GetProgress(), 0.0f);
+    EXPECT_EQ(m_task.GetError(), 0);
+    EXPECT_EQ(m_task.GetAttemptCount(), 1);
+    EXPECT_EQ(m_task.GetUrl(), L"http://127.0.0.1:1/zn.zip");
+    EXPECT_EQ(m_task.GetPath(), InstallPath(L"zn.zip"));
   }
   StallFor(5000);
-  EXPECT_EQ(task_.GetError(), CHttpDownload::kErrorStalled);
-  EXPECT_TRUE(task_.IsFinished());
-  EXPECT_EQ(task_.GetAttemptCount(), 1);
+  EXPECT_EQ(m_task.GetError(), CHttpDownload::kErrorStalled);
+  EXPECT_TRUE(m_task.IsFinished());
+  EXPECT_EQ(m_task.GetAttemptCount(), 1);
 
   const std::wstring log = LogText();
   size_t restarts = 0;
@@ -119,36 +119,36 @@ TEST_F(StallWatchdogTest, RestartsThreeTimesWithoutCountingAttemptsThenFailsWith
 }
 
 TEST_F(StallWatchdogTest, NewBytesResetTheStalledTime) {
-  task_.Start(L"http://127.0.0.1:1/a", InstallPath(L"a"));
-  task_.SetTotalBytes(100);
-  task_.CheckStallAt(tick_);
+  m_task.Start(L"http://127.0.0.1:1/a", InstallPath(L"a"));
+  m_task.SetTotalBytes(100);
+  m_task.CheckStallAt(m_tick);
   for (uint64_t received = 1; received <= 5; ++received) {
     StallFor(4000);
-    task_.SetReceivedBytes(received);
+    m_task.SetReceivedBytes(received);
   }
   StallFor(100);  // sees the last byte: the clock starts again from here
   StallFor(4999);
-  EXPECT_EQ(task_.GetRemainingBytes(), 95u) << "restarted although bytes kept coming";
+  EXPECT_EQ(m_task.GetRemainingBytes(), 95u) << "restarted although bytes kept coming";
   StallFor(1);
-  EXPECT_EQ(task_.GetRemainingBytes(), 0u) << "5000 ms without a byte must restart";
+  EXPECT_EQ(m_task.GetRemainingBytes(), 0u) << "5000 ms without a byte must restart";
 }
 
 TEST_F(StallWatchdogTest, ReDownloadCountsAnAttemptAndClearsTheError) {
-  task_.Start(L"http://127.0.0.1:1/a", InstallPath(L"a"));
-  task_.SetTotalBytes(100);
-  task_.SetReceivedBytes(40);
-  task_.SetError(CHttpDownload::kErrorTransferFailed);
-  task_.TakeReceivedBytes();
-  task_.ReDownload(L"http://127.0.0.1:1/b");
-  EXPECT_EQ(task_.GetAttemptCount(), 2);
-  EXPECT_EQ(task_.GetError(), 0);
-  EXPECT_FALSE(task_.IsFinished());
-  EXPECT_FLOAT_EQ(task_.GetProgress(), 0.0f);
-  EXPECT_EQ(task_.GetUrl(), L"http://127.0.0.1:1/b");
-  EXPECT_EQ(task_.GetPath(), InstallPath(L"a"));
-  EXPECT_FALSE(task_.IsCancelRequested());
-  task_.SetReceivedBytes(10);
-  EXPECT_EQ(task_.TakeReceivedBytes(), 10u);
+  m_task.Start(L"http://127.0.0.1:1/a", InstallPath(L"a"));
+  m_task.SetTotalBytes(100);
+  m_task.SetReceivedBytes(40);
+  m_task.SetError(CHttpDownload::kErrorTransferFailed);
+  m_task.TakeReceivedBytes();
+  m_task.ReDownload(L"http://127.0.0.1:1/b");
+  EXPECT_EQ(m_task.GetAttemptCount(), 2);
+  EXPECT_EQ(m_task.GetError(), 0);
+  EXPECT_FALSE(m_task.IsFinished());
+  EXPECT_FLOAT_EQ(m_task.GetProgress(), 0.0f);
+  EXPECT_EQ(m_task.GetUrl(), L"http://127.0.0.1:1/b");
+  EXPECT_EQ(m_task.GetPath(), InstallPath(L"a"));
+  EXPECT_FALSE(m_task.IsCancelRequested());
+  m_task.SetReceivedBytes(10);
+  EXPECT_EQ(m_task.TakeReceivedBytes(), 10u);
   EXPECT_NE(LogText().find(L"ReDownload:http://127.0.0.1:1/b\n"), std::wstring::npos);
 }
 

@@ -19,10 +19,10 @@ class HitUrlTest : public DownloadTest {
     std::string userAgent, accept, cacheControl, pragma, method, query;
   };
   void RecordOn(const std::string& path, int status) {
-    http_.server().Get(path, [this, status](const httplib::Request& request,
+    m_http.server().Get(path, [this, status](const httplib::Request& request,
                                             httplib::Response& response) {
-      std::lock_guard<std::mutex> hold(mutex_);
-      seen_.push_back({request.get_header_value("User-Agent"), request.get_header_value("Accept"),
+      std::lock_guard<std::mutex> hold(m_mutex);
+      m_seen.push_back({request.get_header_value("User-Agent"), request.get_header_value("Accept"),
                        request.get_header_value("Cache-Control"),
                        request.get_header_value("Pragma"), request.method,
                        request.get_param_value("mac")});
@@ -31,22 +31,22 @@ class HitUrlTest : public DownloadTest {
     });
   }
   std::vector<Seen> seen() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return seen_;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_seen;
   }
   // Used by the server's threads: declared first, so they outlive the server.
-  std::mutex mutex_;
-  std::vector<Seen> seen_;
-  std::atomic<size_t> sent_{0};
-  LocalHttpServer http_;
+  std::mutex m_mutex;
+  std::vector<Seen> m_seen;
+  std::atomic<size_t> m_sent{0};
+  LocalHttpServer m_http;
 };
 
 TEST_F(HitUrlTest, SendsANoCacheGetWithAFreshAgentEachTime) {
   RecordOn("/statics/tj.gif", 200);
-  http_.Start();
-  os::HitUrl(http_.Url("/statics/tj.gif?gameid=930&mac=001A2B3C4D5E"));
+  m_http.Start();
+  os::HitUrl(m_http.Url("/statics/tj.gif?gameid=930&mac=001A2B3C4D5E"));
   os::Sleep(20);  // the agent name comes from the millisecond tick
-  os::HitUrl(http_.Url("/statics/tj.gif?gameid=930&mac=001A2B3C4D5E"));
+  os::HitUrl(m_http.Url("/statics/tj.gif?gameid=930&mac=001A2B3C4D5E"));
   const auto requests = seen();
   ASSERT_EQ(requests.size(), 2u);
   for (const Seen& request : requests) {
@@ -65,8 +65,8 @@ TEST_F(HitUrlTest, SendsANoCacheGetWithAFreshAgentEachTime) {
 
 TEST_F(HitUrlTest, ErrorStatusAndRefusedConnectionAreSilent) {
   RecordOn("/missing", 404);
-  http_.Start();
-  os::HitUrl(http_.Url("/missing"));
+  m_http.Start();
+  os::HitUrl(m_http.Url("/missing"));
   os::HitUrl(L"http://127.0.0.1:" + std::to_wstring(UnusedLocalPort()) + L"/x");
   EXPECT_EQ(seen().size(), 1u);
   EXPECT_EQ(LogText().find(L"curl"), std::wstring::npos) << "nothing is logged";
@@ -74,11 +74,11 @@ TEST_F(HitUrlTest, ErrorStatusAndRefusedConnectionAreSilent) {
 
 TEST_F(HitUrlTest, FollowsARedirectAsTheSystemApiDoes) {
   RecordOn("/statics/tj.gif", 200);
-  http_.server().Get("/old", [](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/old", [](const httplib::Request&, httplib::Response& response) {
     response.set_redirect("/statics/tj.gif?mac=AB");
   });
-  http_.Start();
-  os::HitUrl(http_.Url("/old"));
+  m_http.Start();
+  os::HitUrl(m_http.Url("/old"));
   const auto requests = seen();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].query, "AB");
@@ -86,20 +86,20 @@ TEST_F(HitUrlTest, FollowsARedirectAsTheSystemApiDoes) {
 
 TEST_F(HitUrlTest, ReturnsAfterTheHeadersWithoutReadingTheBody) {
   constexpr size_t kBodySize = 128u * 1024 * 1024;
-  http_.server().Get("/big", [&](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/big", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content_provider(kBodySize, "application/octet-stream",
                                   [&](size_t offset, size_t, httplib::DataSink& sink) {
                                     static const std::string piece(64 * 1024, 'x');
                                     const size_t size = std::min(piece.size(), kBodySize - offset);
                                     if (!sink.write(piece.data(), size)) return false;
-                                    sent_ += size;
+                                    m_sent += size;
                                     return true;
                                   });
   });
-  http_.Start();
-  os::HitUrl(http_.Url("/big"));
+  m_http.Start();
+  os::HitUrl(m_http.Url("/big"));
   // The client went away long before the body could have been delivered.
-  EXPECT_LT(sent_.load(), kBodySize / 2);
+  EXPECT_LT(m_sent.load(), kBodySize / 2);
 }
 
 }  // namespace

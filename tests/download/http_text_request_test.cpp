@@ -15,7 +15,7 @@ namespace {
 class TextRequestTest : public DownloadTest {
  protected:
   void ServeChunks(const std::string& path, std::vector<std::string> chunks) {
-    http_.server().Get(path, [chunks](const httplib::Request&, httplib::Response& response) {
+    m_http.server().Get(path, [chunks](const httplib::Request&, httplib::Response& response) {
       response.set_chunked_content_provider(
           "text/plain", [chunks](size_t, httplib::DataSink& sink) {
             for (const std::string& chunk : chunks) sink.write(chunk.data(), chunk.size());
@@ -26,11 +26,11 @@ class TextRequestTest : public DownloadTest {
   }
   std::wstring FetchText(const std::string& path, int* state = nullptr) {
     CHttpTextRequest request;
-    request.Start(http_.Url(path), nullptr, false);
+    request.Start(m_http.Url(path), nullptr, false);
     if (state) *state = request.GetState();
     return request.GetText();
   }
-  LocalHttpServer http_;
+  LocalHttpServer m_http;
 };
 
 TEST_F(TextRequestTest, BodyInChunksGivesTheSameTextAsInOnePiece) {
@@ -38,7 +38,7 @@ TEST_F(TextRequestTest, BodyInChunksGivesTheSameTextAsInOnePiece) {
   ServeChunks("/one", {whole});
   // Pieces split a UTF-8 character and an escape sequence.
   ServeChunks("/many", {"serverid=12&name=\xe5", "\x8c\x97%E", "4%BA%AC&x=%", "41+b"});
-  http_.Start();
+  m_http.Start();
   int state = 0;
   EXPECT_EQ(FetchText("/one", &state), L"serverid=12&name=北京&x=A+b");
   EXPECT_EQ(state, CHttpTextRequest::kStateDone);
@@ -47,20 +47,20 @@ TEST_F(TextRequestTest, BodyInChunksGivesTheSameTextAsInOnePiece) {
 
 TEST_F(TextRequestTest, ZeroByteEndsWhatIsTakenFromItsChunk) {
   ServeChunks("/zero", {std::string("ab\0cd", 5), "ef"});
-  http_.Start();
+  m_http.Start();
   EXPECT_EQ(FetchText("/zero"), L"abef");
 }
 
 TEST_F(TextRequestTest, ErrorStatusFailsWithAnEmptyText) {
-  http_.server().Get("/recommend.php", [](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/recommend.php", [](const httplib::Request&, httplib::Response& response) {
     response.status = 500;
     response.set_content("ip=10.0.0.1", "text/plain");
   });
-  http_.Start();
+  m_http.Start();
   int state = 0;
   EXPECT_EQ(FetchText("/recommend.php", &state), L"");
   EXPECT_EQ(state, CHttpTextRequest::kStateFailed);
-  EXPECT_NE(LogText().find(L"HTTP status 500: " + http_.Url("/recommend.php")),
+  EXPECT_NE(LogText().find(L"HTTP status 500: " + m_http.Url("/recommend.php")),
             std::wstring::npos);
 }
 
@@ -73,13 +73,13 @@ TEST_F(TextRequestTest, RefusedConnectionFails) {
 
 // Real time: the whole request is limited to 5 seconds.
 TEST_F(TextRequestTest, RequestPastFiveSecondsFailsWithWhatArrived) {
-  http_.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
       if (offset == 0) return sink.write("early", 5);
-      return http_.Pause(20000);
+      return m_http.Pause(20000);
     });
   });
-  http_.Start();
+  m_http.Start();
   const auto started = std::chrono::steady_clock::now();
   int state = 0;
   EXPECT_EQ(FetchText("/slow", &state), L"early");
@@ -101,67 +101,67 @@ class RequestQueueTest : public TextRequestTest {
 
 TEST_F(RequestQueueTest, DeliversEachEndedRequestOnceAndDeletesIt) {
   std::atomic<bool> releaseHeld{false};
-  http_.server().Get("/ready", [](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/ready", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("ready%21", "text/plain");
   });
-  http_.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
-    while (!releaseHeld && http_.Pause(5)) {
+  m_http.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+    while (!releaseHeld && m_http.Pause(5)) {
     }
     response.set_content("held", "text/plain");
   });
-  http_.Start();
-  EXPECT_EQ(CRequestQueue::getSingletonPtr(), &queue_);
+  m_http.Start();
+  EXPECT_EQ(CRequestQueue::getSingletonPtr(), &m_queue);
 
-  CHttpTextRequest* ready = queue_.AddRequest(http_.Url("/ready"), RecordDelivery);
-  queue_.AddRequest(http_.Url("/held"), RecordDelivery);
+  CHttpTextRequest* ready = m_queue.AddRequest(m_http.Url("/ready"), RecordDelivery);
+  m_queue.AddRequest(m_http.Url("/held"), RecordDelivery);
   ASSERT_TRUE(WaitFor([&] { return ready->HasEnded(); }));
-  queue_.PollRequests();
+  m_queue.PollRequests();
   ASSERT_EQ(g_delivered.size(), 1u);
   EXPECT_EQ(g_delivered[0], std::make_pair(std::wstring(L"ready!"), 3));
-  EXPECT_EQ(queue_.GetCount(), 1u) << "the running request stays";
+  EXPECT_EQ(m_queue.GetCount(), 1u) << "the running request stays";
 
-  queue_.PollRequests();
+  m_queue.PollRequests();
   EXPECT_EQ(g_delivered.size(), 1u) << "delivered only once";
 
   releaseHeld = true;
   ASSERT_TRUE(WaitFor([&] {
-    queue_.PollRequests();
-    return queue_.GetCount() == 0;
+    m_queue.PollRequests();
+    return m_queue.GetCount() == 0;
   }));
   ASSERT_EQ(g_delivered.size(), 2u);
   EXPECT_EQ(g_delivered[1], std::make_pair(std::wstring(L"held"), 3));
 }
 
 TEST_F(RequestQueueTest, FailedRequestIsDeliveredToo) {
-  CHttpTextRequest* failing = queue_.AddRequest(
+  CHttpTextRequest* failing = m_queue.AddRequest(
       L"http://127.0.0.1:" + std::to_wstring(UnusedLocalPort()) + L"/x", RecordDelivery);
   ASSERT_TRUE(WaitFor([&] { return failing->HasEnded(); }));
-  queue_.PollRequests();
+  m_queue.PollRequests();
   ASSERT_EQ(g_delivered.size(), 1u);
   EXPECT_EQ(g_delivered[0].second, CHttpTextRequest::kStateFailed);
 }
 
 TEST_F(RequestQueueTest, RequestWithoutCallbackIsStillDeleted) {
-  http_.server().Get("/lastvisit.php", [](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/lastvisit.php", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("ok", "text/plain");
   });
-  http_.Start();
-  CHttpTextRequest* request = queue_.AddRequest(http_.Url("/lastvisit.php"), nullptr);
+  m_http.Start();
+  CHttpTextRequest* request = m_queue.AddRequest(m_http.Url("/lastvisit.php"), nullptr);
   ASSERT_TRUE(WaitFor([&] { return request->HasEnded(); }));
-  queue_.PollRequests();
-  EXPECT_EQ(queue_.GetCount(), 0u);
+  m_queue.PollRequests();
+  EXPECT_EQ(m_queue.GetCount(), 0u);
 }
 
 TEST_F(TextRequestTest, QueueDestroyedWithARunningRequestWaitsWithoutDelivering) {
-  http_.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
-    http_.Pause(300);
+  m_http.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+    m_http.Pause(300);
     response.set_content("late", "text/plain");
   });
-  http_.Start();
+  m_http.Start();
   g_delivered.clear();
   {
     CRequestQueue exitQueue;  // stands in for the queue destroyed at exit
-    exitQueue.AddRequest(http_.Url("/held"), RecordDelivery);
+    exitQueue.AddRequest(m_http.Url("/held"), RecordDelivery);
   }
   EXPECT_TRUE(g_delivered.empty());
   // The fixture's queue was replaced as the process-wide one and is cleared.

@@ -29,44 +29,44 @@ class LibCurlDownloadTest : public DownloadTest {
     return WaitFor([&] { return task.IsFinished() && !task.IsRunning(); }, limit);
   }
   // What the server sends: owned by the fixture so that it outlives the
-  // server's threads, which are joined when http_ goes first.
-  std::string body_;
-  LocalHttpServer http_;
+  // server's threads, which are joined when m_http goes first.
+  std::string m_body;
+  LocalHttpServer m_http;
 };
 
 TEST_F(LibCurlDownloadTest, WholeFileArrivesWithProgressOnTheWay) {
-  body_ = PatternBytes(3 * 1024 * 1024);
+  m_body = PatternBytes(3 * 1024 * 1024);
   std::atomic<bool> releaseSecondHalf{false};
-  http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(body_.size(), "application/zip",
+  m_http.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(m_body.size(), "application/zip",
                                   [&](size_t offset, size_t, httplib::DataSink& sink) {
                                     // Hold the second half until the test saw progress.
-                                    if (offset >= body_.size() / 2) {
-                                      while (!releaseSecondHalf && http_.Pause(5)) {
+                                    if (offset >= m_body.size() / 2) {
+                                      while (!releaseSecondHalf && m_http.Pause(5)) {
                                       }
                                     }
-                                    const size_t piece = std::min<size_t>(64 * 1024, body_.size() - offset);
-                                    return sink.write(body_.data() + offset, piece);
+                                    const size_t piece = std::min<size_t>(64 * 1024, m_body.size() - offset);
+                                    return sink.write(m_body.data() + offset, piece);
                                   });
   });
-  http_.Start();
+  m_http.Start();
 
   CLibCurlDownload task;
-  task.Start(http_.Url("/zn.zip"), InstallPath(L"zn.zip"));
+  task.Start(m_http.Url("/zn.zip"), InstallPath(L"zn.zip"));
   EXPECT_EQ(task.GetAttemptCount(), 1);
   ASSERT_TRUE(WaitFor([&] { return task.GetProgress() >= 0.5f; }));
   EXPECT_TRUE(task.IsRunning());
   EXPECT_FALSE(task.IsFinished());
   EXPECT_LT(task.GetProgress(), 1.0f);
-  EXPECT_EQ(task.GetRemainingBytes() + body_.size() / 2, body_.size()) << "total announced";
+  EXPECT_EQ(task.GetRemainingBytes() + m_body.size() / 2, m_body.size()) << "total announced";
   releaseSecondHalf = true;
 
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_FLOAT_EQ(task.GetProgress(), 1.0f);
   EXPECT_EQ(task.GetRemainingBytes(), 0u);
-  EXPECT_EQ(task.TakeReceivedBytes(), body_.size());
-  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body_);
+  EXPECT_EQ(task.TakeReceivedBytes(), m_body.size());
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), m_body);
 }
 
 // Bodies whose size the server never announces still complete.
@@ -80,13 +80,13 @@ class UnannouncedSizeTest : public LibCurlDownloadTest,
                             public ::testing::WithParamInterface<UnannouncedSizeCase> {};
 
 TEST_P(UnannouncedSizeTest, FinishesWhenTheWorkerEndsCleanly) {
-  body_ = PatternBytes(GetParam().size);
+  m_body = PatternBytes(GetParam().size);
   // Without a length the body ends where the server closes the connection.
-  http_.server().set_keep_alive_max_count(1);
-  http_.server().Get("/file", [&](const httplib::Request&, httplib::Response& response) {
+  m_http.server().set_keep_alive_max_count(1);
+  m_http.server().Get("/file", [&](const httplib::Request&, httplib::Response& response) {
     auto provider = [&](size_t offset, httplib::DataSink& sink) {
-      if (offset < body_.size()) {
-        sink.write(body_.data() + offset, std::min<size_t>(10000, body_.size() - offset));
+      if (offset < m_body.size()) {
+        sink.write(m_body.data() + offset, std::min<size_t>(10000, m_body.size() - offset));
       } else {
         sink.done();
       }
@@ -98,15 +98,15 @@ TEST_P(UnannouncedSizeTest, FinishesWhenTheWorkerEndsCleanly) {
       response.set_content_provider("application/octet-stream", provider);
     }
   });
-  http_.Start();
+  m_http.Start();
 
   CLibCurlDownload task;
-  task.Start(http_.Url("/file"), InstallPath(L"launch.ini"));
+  task.Start(m_http.Url("/file"), InstallPath(L"launch.ini"));
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(task.GetRemainingBytes(), 0u);
-  EXPECT_EQ(task.TakeReceivedBytes(), body_.size());
-  EXPECT_EQ(ReadInstallFile(L"launch.ini"), body_);
+  EXPECT_EQ(task.TakeReceivedBytes(), m_body.size());
+  EXPECT_EQ(ReadInstallFile(L"launch.ini"), m_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,13 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LibCurlDownloadTest, EmptyFileWithContentLengthZeroFinishes) {
-  http_.server().Get("/empty", [](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/empty", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("", "text/plain");
   });
-  http_.Start();
-  WriteFileBytes(drives_.Native(InstallPath(L"empty.ini")), "old content");
+  m_http.Start();
+  WriteFileBytes(m_drives.Native(InstallPath(L"empty.ini")), "old content");
   CLibCurlDownload task;
-  task.Start(http_.Url("/empty"), InstallPath(L"empty.ini"));
+  task.Start(m_http.Url("/empty"), InstallPath(L"empty.ini"));
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(ReadInstallFile(L"empty.ini"), "") << "the old file is truncated";
@@ -135,20 +135,20 @@ class HttpErrorStatusTest : public LibCurlDownloadTest,
 
 TEST_P(HttpErrorStatusTest, FailsWithSixAndLogsTheStatus) {
   const int status = GetParam();
-  http_.server().Get("/launch.exe", [&](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/launch.exe", [&](const httplib::Request&, httplib::Response& response) {
     response.status = status;
     response.set_content("<html>error page</html>", "text/html");
   });
-  http_.Start();
+  m_http.Start();
   CLibCurlDownload task;
-  task.Start(http_.Url("/launch.exe"), InstallPath(L"launch.exe"));
+  task.Start(m_http.Url("/launch.exe"), InstallPath(L"launch.exe"));
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
   EXPECT_EQ(ReadInstallFile(L"launch.exe").find("error page"), std::string::npos);
   const std::wstring log = LogText();
   EXPECT_NE(log.find(L"curl_easy_perform: 22\n"), std::wstring::npos) << log.c_str();
   EXPECT_NE(log.find(L"HTTP status " + std::to_wstring(status) + L": " +
-                     http_.Url("/launch.exe") + L"\n"),
+                     m_http.Url("/launch.exe") + L"\n"),
             std::wstring::npos);
 }
 
@@ -156,18 +156,18 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HttpErrorStatusTest, ::testing::Values(400, 4
 
 TEST_F(LibCurlDownloadTest, RedirectIsNotFollowedAndItsBodyIsTheFile) {
   std::atomic<int> targetRequests{0};
-  http_.server().Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/moved", [](const httplib::Request&, httplib::Response& response) {
     response.status = 302;
     response.set_header("Location", "/target");
     response.set_content("moved elsewhere", "text/plain");
   });
-  http_.server().Get("/target", [&](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/target", [&](const httplib::Request&, httplib::Response& response) {
     ++targetRequests;
     response.set_content("target", "text/plain");
   });
-  http_.Start();
+  m_http.Start();
   CLibCurlDownload task;
-  task.Start(http_.Url("/moved"), InstallPath(L"znTemo.ini"));
+  task.Start(m_http.Url("/moved"), InstallPath(L"znTemo.ini"));
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(ReadInstallFile(L"znTemo.ini"), "moved elsewhere");
@@ -184,12 +184,12 @@ TEST_F(LibCurlDownloadTest, RefusedConnectionFailsWithSix) {
 }
 
 TEST_F(LibCurlDownloadTest, TargetFileThatCannotBeCreatedFailsWithSix) {
-  http_.server().Get("/zn.ini", [](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/zn.ini", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("[zn]", "text/plain");
   });
-  http_.Start();
+  m_http.Start();
   CLibCurlDownload task;
-  task.Start(http_.Url("/zn.ini"), L"C:\\NoSuchFolder\\zn.ini");
+  task.Start(m_http.Url("/zn.ini"), L"C:\\NoSuchFolder\\zn.ini");
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
   EXPECT_NE(LogText().find(L"C:\\NoSuchFolder\\zn.ini"), std::wstring::npos);
@@ -197,14 +197,14 @@ TEST_F(LibCurlDownloadTest, TargetFileThatCannotBeCreatedFailsWithSix) {
 
 TEST_F(LibCurlDownloadTest, FullDiskFailsWithSix) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  body_ = PatternBytes(1024 * 1024);
-  http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content(body_, "application/zip");
+  m_body = PatternBytes(1024 * 1024);
+  m_http.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(m_body, "application/zip");
   });
-  http_.Start();
+  m_http.Start();
   CLibCurlDownload task;
   // Drive Z: is the Linux root; every write to /dev/full fails with "no space".
-  task.Start(http_.Url("/zn.zip"), L"Z:\\dev\\full");
+  task.Start(m_http.Url("/zn.zip"), L"Z:\\dev\\full");
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
   EXPECT_NE(LogText().find(L"WriteFile failed: Z:\\dev\\full"), std::wstring::npos);
@@ -224,14 +224,14 @@ void ServeEndlessStream(LocalHttpServer& http, const std::string& path, size_t p
 }
 
 TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
-  ServeEndlessStream(http_, "/endless", 4096, 10);
-  http_.server().Get("/small", [](const httplib::Request&, httplib::Response& response) {
+  ServeEndlessStream(m_http, "/endless", 4096, 10);
+  m_http.server().Get("/small", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("second attempt", "text/plain");
   });
-  http_.Start();
+  m_http.Start();
 
   CLibCurlDownload task;
-  task.Start(http_.Url("/endless"), InstallPath(L"zn.zip"));
+  task.Start(m_http.Url("/endless"), InstallPath(L"zn.zip"));
   uint64_t received = 0;
   ASSERT_TRUE(WaitFor([&] { return (received += task.TakeReceivedBytes()) > 20000; }));
   task.Stop();
@@ -246,7 +246,7 @@ TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
   EXPECT_GT(ReadInstallFile(L"zn.zip").size(), 20000u) << "bytes of the cut attempt stay";
 
   // The next attempt empties the same file and starts from zero.
-  task.ReDownload(http_.Url("/small"));
+  task.ReDownload(m_http.Url("/small"));
   EXPECT_EQ(task.GetAttemptCount(), 2);
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
@@ -254,15 +254,15 @@ TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
 }
 
 TEST_F(LibCurlDownloadTest, ReDownloadWhileRunningReplacesTheAttempt) {
-  ServeEndlessStream(http_, "/endless", 1024, 5);
-  http_.server().Get("/zn.ini", [](const httplib::Request&, httplib::Response& response) {
+  ServeEndlessStream(m_http, "/endless", 1024, 5);
+  m_http.server().Get("/zn.ini", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("[zn]\nversion=7\n", "text/plain");
   });
-  http_.Start();
+  m_http.Start();
   CLibCurlDownload task;
-  task.Start(http_.Url("/endless"), InstallPath(L"znTemo.ini"));
+  task.Start(m_http.Url("/endless"), InstallPath(L"znTemo.ini"));
   ASSERT_TRUE(WaitFor([&] { return task.IsRunning(); }));
-  task.ReDownload(http_.Url("/zn.ini"));
+  task.ReDownload(m_http.Url("/zn.ini"));
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(task.GetAttemptCount(), 2);
@@ -270,10 +270,10 @@ TEST_F(LibCurlDownloadTest, ReDownloadWhileRunningReplacesTheAttempt) {
 }
 
 TEST_F(LibCurlDownloadTest, DestroyingARunningTaskWaitsForItsWorker) {
-  ServeEndlessStream(http_, "/endless", 4096, 5);
-  http_.Start();
+  ServeEndlessStream(m_http, "/endless", 4096, 5);
+  m_http.Start();
   auto task = std::make_unique<CLibCurlDownload>();
-  task->Start(http_.Url("/endless"), InstallPath(L"zn.zip"));
+  task->Start(m_http.Url("/endless"), InstallPath(L"zn.zip"));
   ASSERT_TRUE(WaitFor([&] { return task->TakeReceivedBytes() > 0; }));
   task.reset();  // the sanitizer builds catch a worker that outlives it
   SUCCEED();
@@ -282,11 +282,11 @@ TEST_F(LibCurlDownloadTest, DestroyingARunningTaskWaitsForItsWorker) {
 // Slow server: the low-speed limit (1024 bytes per second over 5 seconds)
 // cuts it off. Real time; kept to one test with a wide margin.
 TEST_F(LibCurlDownloadTest, ServerBelowTheSpeedFloorIsCutOffAfterFiveSeconds) {
-  ServeEndlessStream(http_, "/slow", 100, 200);  // 500 bytes per second
-  http_.Start();
+  ServeEndlessStream(m_http, "/slow", 100, 200);  // 500 bytes per second
+  m_http.Start();
   CLibCurlDownload task;
   const auto started = std::chrono::steady_clock::now();
-  task.Start(http_.Url("/slow"), InstallPath(L"zn.zip"));
+  task.Start(m_http.Url("/slow"), InstallPath(L"zn.zip"));
   ASSERT_TRUE(WaitForEnd(task, std::chrono::seconds(60)));
   const auto elapsed = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
@@ -305,22 +305,22 @@ class StallCheckedDownload : public CLibCurlDownload {
 };
 
 TEST_F(LibCurlDownloadTest, StalledTransferIsRestartedByTheWatchdog) {
-  body_ = PatternBytes(20000);
+  m_body = PatternBytes(20000);
   std::atomic<int> requests{0};
-  http_.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
+  m_http.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
     const bool stallHalfWay = ++requests == 1;
     response.set_content_provider(
-        body_.size(), "application/zip",
+        m_body.size(), "application/zip",
         [&, stallHalfWay](size_t offset, size_t, httplib::DataSink& sink) {
-          if (stallHalfWay && offset >= body_.size() / 2) return http_.Pause(60000);
-          return sink.write(body_.data() + offset, std::min<size_t>(5000, body_.size() - offset));
+          if (stallHalfWay && offset >= m_body.size() / 2) return m_http.Pause(60000);
+          return sink.write(m_body.data() + offset, std::min<size_t>(5000, m_body.size() - offset));
         });
   });
-  http_.Start();
+  m_http.Start();
 
   StallCheckedDownload task;
-  task.Start(http_.Url("/zn.zip"), InstallPath(L"zn.zip"));
-  ASSERT_TRUE(WaitFor([&] { return task.GetRemainingBytes() == body_.size() / 2; }));
+  task.Start(m_http.Url("/zn.zip"), InstallPath(L"zn.zip"));
+  ASSERT_TRUE(WaitFor([&] { return task.GetRemainingBytes() == m_body.size() / 2; }));
   // The watchdog's clock is driven by hand: 5000 ms without a new byte.
   task.CheckStallAt(1000);
   task.CheckStallAt(6000);
@@ -328,7 +328,7 @@ TEST_F(LibCurlDownloadTest, StalledTransferIsRestartedByTheWatchdog) {
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(task.GetAttemptCount(), 1) << "a watchdog restart is not an attempt";
   EXPECT_EQ(requests.load(), 2);
-  EXPECT_EQ(ReadInstallFile(L"zn.zip"), body_);
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), m_body);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(LauncherInstallTest, FirstRunFromADownloadFolderInstallsAndOpensTheWindow
 
   // Later starts come from the desktop shortcut: straight to the installed launcher.
   fs::remove(Install("launchlog.txt"));
-  ASSERT_EQ(RunAndWaitForAll(drives_.Native(ShortcutTarget("Kordrath")), ""), 0) << StderrText();
+  ASSERT_EQ(RunAndWaitForAll(m_drives.Native(ShortcutTarget("Kordrath")), ""), 0) << StderrText();
   log = LogLines();
   EXPECT_TRUE(WithPrefix(log, "不是默认路径").empty());
   EXPECT_EQ(WithPrefix(log, "InitInstance:"),
@@ -174,7 +174,7 @@ TEST_F(LauncherInstallTest, ReplacingTheStartedCopyClearsLeftoversOfAnInterrupte
 }
 
 TEST_F(LauncherInstallTest, StartedCopyOnAnotherDriveStaysAndTheShortcutLeadsToTheInstalledLauncher) {
-  const fs::path elsewhere = drives_.root() / "d" / "Games" / "launch.exe";
+  const fs::path elsewhere = m_drives.root() / "d" / "Games" / "launch.exe";
   PlaceLauncher(BuiltLauncher(), elsewhere);
   PlaceLauncher(EditionLauncher("agent2-2055"), Install("launch.exe"));
   WriteInstalledVersion("2100");

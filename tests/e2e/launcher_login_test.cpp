@@ -14,10 +14,10 @@ namespace {
 
 class LauncherLoginTest : public LauncherRun {
  protected:
-  std::string Stderr() const { return ReadFileBytes(launcherStderr_); }
+  std::string Stderr() const { return ReadFileBytes(m_launcherStderr); }
   // The edition's remembered update server, as an earlier login left it.
   void RememberUpdateServer(const std::string& url) {
-    WriteFileBytes(drives_.Native(L"C:\\ProgramData\\Zarnoth\\LaunchData.txt"),
+    WriteFileBytes(m_drives.Native(L"C:\\ProgramData\\Zarnoth\\LaunchData.txt"),
                    "[2]\r\nLastResUrl=" + url + "\r\n");
   }
 };
@@ -27,7 +27,7 @@ class LauncherLoginTest : public LauncherRun {
 TEST_F(LauncherLoginTest, LoginNamingAnotherTrustedServerRunsTheUpdateAgainThere) {
   // On the test environment a login's server is moved to its "_rsync"
   // folder, which differs from the server the update first ran against.
-  WriteFileBytes(drives_.Native(L"C:\\zarnothlaunchasync.txt"), "");
+  WriteFileBytes(m_drives.Native(L"C:\\zarnothlaunchasync.txt"), "");
   Publish({});
   PublishOptions rsync;
   rsync.folder = "vexa/zarnoth_rsync";
@@ -68,7 +68,7 @@ TEST_F(LauncherLoginTest, LoginOnAnUntrustedHostIsNeverUsedAsUpdateServer) {
 TEST_F(LauncherLoginTest, ArchiveWithADamagedEntryIsNotTakenForTheNewVersion) {
   Publish({});
   // Damage the deflated data of the first stored file.
-  const fs::path archive = serverRoot_ / "vexa/zarnoth/mini/zn.zip";
+  const fs::path archive = m_serverRoot / "vexa/zarnoth/mini/zn.zip";
   std::string bytes = ReadFileBytes(archive);
   const size_t name = bytes.find("level1.dat");
   ASSERT_NE(name, std::string::npos);

@@ -23,7 +23,7 @@ bool MutexExists(const std::wstring& name) { return os::OpenMutexW(name) != null
 
 class QQHallTest : public StartupRun {
  protected:
-  QQHallTest() { installFolderName_ = "qqmorvzn"; }
+  QQHallTest() { m_installFolderName = "qqmorvzn"; }
   void SetUp() override {
     StartupRun::SetUp();
     PlaceLauncher(EditionLauncher("agent8"), Install("launch.exe"));
@@ -96,7 +96,7 @@ TEST_F(QQHallTest, GameStartRaisesTheCloseSignalAndForgetsTheHallLine) {
       int status = 0;
       if (!installedEnded && ::waitpid(installed, &status, WNOHANG) == installed) {
         installedEnded = true;
-        std::erase(started_, installed);
+        std::erase(m_started, installed);
       }
       if (installedEnded && ProcessesUnderDriveRoot().empty()) break;
     }
@@ -147,11 +147,11 @@ std::string PercentDecoded(const std::string& text) {
 
 class InstallStatisticsTest : public StartupRun {
  protected:
-  InstallStatisticsTest() { installFolderName_ = "baidudrevel"; }
+  InstallStatisticsTest() { m_installFolderName = "baidudrevel"; }
 
   std::vector<std::string> Targets() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return targets_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_targets;
   }
 
   // The request's address up to the time, which is checked on its own.
@@ -180,8 +180,8 @@ class InstallStatisticsTest : public StartupRun {
     EXPECT_LE(at, to + 1);
   }
 
-  std::mutex mutex_;
-  std::vector<std::string> targets_;
+  std::mutex m_mutex;
+  std::vector<std::string> m_targets;
 };
 
 TEST_F(InstallStatisticsTest, DownloadPageStartSendsOneRequestAndPassesNothingOn) {
@@ -190,8 +190,8 @@ TEST_F(InstallStatisticsTest, DownloadPageStartSendsOneRequestAndPassesNothingOn
     GTEST_SKIP() << "port " << kStatisticsPort << " of the built-in statistics host is taken by another program";
   }
   statistics.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    targets_.push_back(request.target);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_targets.push_back(request.target);
     response.set_content("GIF89a", "image/gif");
   });
   statistics.Start();
@@ -234,7 +234,7 @@ TEST_F(InstallStatisticsTest, DownloadPageStartSendsOneRequestAndPassesNothingOn
 
 class HallInstallTest : public StartupRun {
  protected:
-  HallInstallTest() { installFolderName_ = "2144zarnoth"; }
+  HallInstallTest() { m_installFolderName = "2144zarnoth"; }
 };
 
 TEST_F(HallInstallTest, StartByThe2144HallInstallsAndMakesTheShortcutButOpensNoWindow) {
@@ -251,7 +251,7 @@ TEST_F(HallInstallTest, StartByThe2144HallInstallsAndMakesTheShortcutButOpensNoW
   EXPECT_EQ(SortedWithPrefix(log, "ExitInstance:"), (std::vector<std::string>{"ExitInstance:launch"}));
 
   // From the install folder the hall's start only puts the shortcut back.
-  fs::remove(drives_.Native(DesktopFolder() + L"\\2144-Kordrath.lnk"));
+  fs::remove(m_drives.Native(DesktopFolder() + L"\\2144-Kordrath.lnk"));
   fs::remove(Install("launchlog.txt"));
   ASSERT_EQ(RunAndWaitForAll(Install("launch.exe"), "2144zngame_N_"), 0) << StderrText();
   EXPECT_EQ(ShortcutTarget("2144-Kordrath"), L"C:\\2144zarnoth\\launch.exe");

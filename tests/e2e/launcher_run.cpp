@@ -44,13 +44,13 @@ fs::path EditionLauncher(const std::string& edition) {
 fs::path BuiltLauncher() { return Bin("launch.exe"); }
 
 void LauncherRun::SetUp() {
-  work_ = drives_.root() / "work";
-  serverRoot_ = work_ / "server";
-  fs::create_directories(serverRoot_);
-  serverLog_ = work_ / "server.log";
-  gameRecord_ = work_ / "game-command-lines.txt";
-  launcherStderr_ = work_ / "launcher.stderr";
-  if (installWindowCopy_) {
+  m_work = m_drives.root() / "work";
+  m_serverRoot = m_work / "server";
+  fs::create_directories(m_serverRoot);
+  m_serverLog = m_work / "server.log";
+  m_gameRecord = m_work / "game-command-lines.txt";
+  m_launcherStderr = m_work / "launcher.stderr";
+  if (m_installWindowCopy) {
     // The window copy of an installed launcher.
     fs::create_directories(Install());
     fs::copy_file(Bin("launch.exe"), Install("launchBin.exe"));
@@ -59,15 +59,15 @@ void LauncherRun::SetUp() {
 
 void LauncherRun::TearDown() {
   KillProcessesUnderDriveRoot();
-  StopChild(server_);
+  StopChild(m_server);
 }
 
 fs::path LauncherRun::Install(const std::string& relative) const {
-  return drives_.root() / "c" / installFolderName_ / relative;
+  return m_drives.root() / "c" / m_installFolderName / relative;
 }
 
 void LauncherRun::Publish(const PublishOptions& options) {
-  const fs::path game = work_ / "game";
+  const fs::path game = m_work / "game";
   fs::remove_all(game);
   fs::create_directories(game / "zn_Data");
   fs::copy_file(Bin("zn-demo-game"), game / "zn.exe");
@@ -76,35 +76,35 @@ void LauncherRun::Publish(const PublishOptions& options) {
   const fs::path launcher = options.launcherBinary.empty() ? fs::path(Bin("zn-demo-game")) : options.launcherBinary;
   ChildOptions publish;
   publish.argv = {Bin("zn-publish"), "--game", game.string(), "--launcher", launcher.string(),
-                  "--out", (serverRoot_ / options.folder).string(), "--agent-key", options.agentKey,
+                  "--out", (m_serverRoot / options.folder).string(), "--agent-key", options.agentKey,
                   "--launcher-version", options.launcherVersion, "--launcher-name", options.launcherName,
                   "--game-version", options.gameVersion, "--text", options.gameVersion,
                   "--archive-name", options.archiveName};
-  publish.stdoutFile = work_ / "publish.log";
-  publish.stderrFile = work_ / "publish.log";
-  ASSERT_EQ(RunChild(publish, 60000), 0) << ReadFileBytes(work_ / "publish.log");
+  publish.stdoutFile = m_work / "publish.log";
+  publish.stderrFile = m_work / "publish.log";
+  ASSERT_EQ(RunChild(publish, 60000), 0) << ReadFileBytes(m_work / "publish.log");
 }
 
 void LauncherRun::Serve(const std::string& host) {
-  if (server_ > 0) return;
-  const fs::path portFile = work_ / "port";
+  if (m_server > 0) return;
+  const fs::path portFile = m_work / "port";
   ChildOptions serve;
-  serve.argv = {Bin("zn-serve"), "--root", serverRoot_.string(), "--port", "0", "--host", host,
+  serve.argv = {Bin("zn-serve"), "--root", m_serverRoot.string(), "--port", "0", "--host", host,
                 "--port-file", portFile.string()};
-  serve.stdoutFile = work_ / "server.out";
-  serve.stderrFile = serverLog_;
-  server_ = StartChild(serve);
-  for (int i = 0; i < 500 && port_ == 0; ++i) {
+  serve.stdoutFile = m_work / "server.out";
+  serve.stderrFile = m_serverLog;
+  m_server = StartChild(serve);
+  for (int i = 0; i < 500 && m_port == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(portFile);
-    in >> port_;
+    in >> m_port;
   }
-  ASSERT_NE(port_, 0) << "zn-serve did not start";
-  serverHost_ = host;
+  ASSERT_NE(m_port, 0) << "zn-serve did not start";
+  m_serverHost = host;
 }
 
 std::string LauncherRun::ServerUrl(const std::string& path) const {
-  return "http://" + serverHost_ + ":" + std::to_string(port_) + "/" + path;
+  return "http://" + m_serverHost + ":" + std::to_string(m_port) + "/" + path;
 }
 
 std::string LauncherRun::LoginUrl(const std::string& folder) const {
@@ -126,13 +126,13 @@ pid_t LauncherRun::StartLauncherAt(const fs::path& exe, const std::string& param
   run.argv = {exe.string()};
   if (!parameters.empty()) run.argv.push_back(parameters);
   run.env = {{"ZN_HEADLESS", "1"},
-             {"ZN_DEMO_GAME_RECORD", gameRecord_.string()},
+             {"ZN_DEMO_GAME_RECORD", m_gameRecord.string()},
              {"ZN_MESSAGEBOX_ANSWER", messageBoxAnswer}};
   // Every launcher process of the run (and those started by it) shares these.
-  run.stderrFile = launcherStderr_;
-  run.stdoutFile = work_ / "launcher.stdout";
+  run.stderrFile = m_launcherStderr;
+  run.stdoutFile = m_work / "launcher.stdout";
   const pid_t pid = StartChild(run);
-  started_.push_back(pid);
+  m_started.push_back(pid);
   return pid;
 }
 
@@ -140,13 +140,13 @@ int LauncherRun::RunLauncherAt(const fs::path& exe, const std::string& parameter
                                const std::string& messageBoxAnswer) {
   const pid_t pid = StartLauncherAt(exe, parameters, messageBoxAnswer);
   const int code = WaitChild(pid, 120000);
-  std::erase(started_, pid);
+  std::erase(m_started, pid);
   return code;
 }
 
 std::vector<pid_t> LauncherRun::ProcessesUnderDriveRoot() const {
   std::error_code error;
-  const std::string root = fs::weakly_canonical(drives_.root(), error).string() + "/";
+  const std::string root = fs::weakly_canonical(m_drives.root(), error).string() + "/";
   std::vector<pid_t> found;
   DIR* processes = ::opendir("/proc");
   if (processes == nullptr) return found;
@@ -179,12 +179,12 @@ void LauncherRun::KillProcessesUnderDriveRoot() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   // Only children of ours are reaped; a pid that is no longer ours is left alone.
-  for (const pid_t pid : started_) WaitChild(pid, 1000);
-  started_.clear();
+  for (const pid_t pid : m_started) WaitChild(pid, 1000);
+  m_started.clear();
 }
 
 void LauncherRun::WriteSetting(int agent, const std::string& key, const std::string& value) const {
-  fs::create_directories(drives_.Native(kSettingsFile).parent_path());
+  fs::create_directories(m_drives.Native(kSettingsFile).parent_path());
   ASSERT_TRUE(os::WritePrivateProfileStringW(std::to_wstring(agent), Wide(key), Wide(value), kSettingsFile));
 }
 
@@ -204,22 +204,22 @@ std::wstring LauncherRun::ShortcutTarget(const std::string& name) const {
 
 std::vector<std::string> LauncherRun::TakeRequests() {
   std::vector<std::string> requests;
-  const std::vector<std::string> lines = ReadLines(serverLog_);
-  for (size_t i = requestsSeen_; i < lines.size(); ++i) {
+  const std::vector<std::string> lines = ReadLines(m_serverLog);
+  for (size_t i = m_requestsSeen; i < lines.size(); ++i) {
     std::istringstream words(lines[i]);
     std::string method, path, status;
     words >> method >> path >> status;
     if (method == "GET") requests.push_back(method + " " + path + " " + status);
   }
-  requestsSeen_ = lines.size();
+  m_requestsSeen = lines.size();
   return requests;
 }
 
 std::vector<std::string> LauncherRun::GameCommandLines(bool expectOne) {
-  for (int i = 0; expectOne && i < 500 && !fs::exists(gameRecord_); ++i) {
+  for (int i = 0; expectOne && i < 500 && !fs::exists(m_gameRecord); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return ReadLines(gameRecord_);
+  return ReadLines(m_gameRecord);
 }
 
 std::vector<std::string> LauncherRun::LogLines() const { return LogLinesOf(Install("launchlog.txt")); }
@@ -243,11 +243,11 @@ bool LauncherRun::LogHas(const std::string& line) const {
   return false;
 }
 
-std::string LauncherRun::StderrText() const { return ReadFileBytes(launcherStderr_); }
+std::string LauncherRun::StderrText() const { return ReadFileBytes(m_launcherStderr); }
 
 std::vector<std::string> LauncherRun::MessageBoxes() const {
   std::vector<std::string> boxes;
-  for (const std::string& line : ReadLines(launcherStderr_)) {
+  for (const std::string& line : ReadLines(m_launcherStderr)) {
     if (line.rfind("MessageBox:", 0) == 0) boxes.push_back(line);
   }
   return boxes;

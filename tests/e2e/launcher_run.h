@@ -84,23 +84,23 @@ class LauncherRun : public ::testing::Test {
   std::string StderrText() const;
   std::string FirstMac() const;
 
-  // The install folder (C:\<installFolderName_>\) as a Linux path.
+  // The install folder (C:\<m_installFolderName>\) as a Linux path.
   std::filesystem::path Install(const std::string& relative = "") const;
 
   // Set in a derived fixture's constructor: the edition's install folder, and
   // whether SetUp installs this build's window copy (launchBin.exe) there.
-  std::string installFolderName_ = "vexazarnoth";
-  bool installWindowCopy_ = true;
+  std::string m_installFolderName = "vexazarnoth";
+  bool m_installWindowCopy = true;
 
-  TempDriveRoot drives_;
-  std::filesystem::path work_;        // server root, records, outputs
-  std::filesystem::path serverRoot_;
-  pid_t server_ = -1;
-  int port_ = 0;
-  std::string serverHost_ = "127.0.0.1";
-  size_t requestsSeen_ = 0;
-  std::filesystem::path serverLog_;
-  std::filesystem::path gameRecord_;
-  std::filesystem::path launcherStderr_;
-  std::vector<pid_t> started_;  // launcher processes started here, reaped in TearDown
+  TempDriveRoot m_drives;
+  std::filesystem::path m_work;        // server root, records, outputs
+  std::filesystem::path m_serverRoot;
+  pid_t m_server = -1;
+  int m_port = 0;
+  std::string m_serverHost = "127.0.0.1";
+  size_t m_requestsSeen = 0;
+  std::filesystem::path m_serverLog;
+  std::filesystem::path m_gameRecord;
+  std::filesystem::path m_launcherStderr;
+  std::vector<pid_t> m_started;  // launcher processes started here, reaped in TearDown
 };

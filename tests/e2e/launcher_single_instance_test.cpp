@@ -30,32 +30,32 @@ void PrintTo(const SecondStartCase& c, std::ostream* out) { *out << c.name; }
 
 class SecondStartTest : public StartupRun, public ::testing::WithParamInterface<SecondStartCase> {
  protected:
-  SecondStartTest() { installFolderName_ = GetParam().installFolder; }
+  SecondStartTest() { m_installFolderName = GetParam().installFolder; }
 
   fs::path Launcher() const {
     const std::string edition = GetParam().edition;
     return edition.empty() ? BuiltLauncher() : EditionLauncher(edition);
   }
 
-  std::unique_ptr<TricklingUpdateServer> slowServer_ = std::make_unique<TricklingUpdateServer>();
+  std::unique_ptr<TricklingUpdateServer> m_slowServer = std::make_unique<TricklingUpdateServer>();
 };
 
 TEST_P(SecondStartTest, EndsAtOnceWhileTheWindowStaysOpen) {
   const SecondStartCase& c = GetParam();
   PlaceLauncher(Launcher(), Install("launch.exe"));
-  WriteSetting(c.agent, "LastResUrl", slowServer_->Url("slow/"));
+  WriteSetting(c.agent, "LastResUrl", m_slowServer->Url("slow/"));
   StartLauncherAt(Install("launch.exe"), c.firstStart);
   // The window copy holds the edition's mutex from before its first request.
-  ASSERT_TRUE(slowServer_->WaitForRequest(60000)) << StderrText();
+  ASSERT_TRUE(m_slowServer->WaitForRequest(60000)) << StderrText();
   const std::wstring mutexName = L"kelngszarnoth" + os::MultiByteToWideChar(os::kCodePageUtf8, c.agentKey);
   EXPECT_NE(os::OpenMutexW(mutexName), nullptr);
   EXPECT_TRUE(MessageBoxes().empty()) << StderrText();
 
   // Before it knows its install folder a launcher logs to the fallback folder.
-  fs::create_directories(drives_.Native(L"C:\\Zarnoth"));
+  fs::create_directories(m_drives.Native(L"C:\\Zarnoth"));
   EXPECT_EQ(RunLauncherAt(Install("launch.exe"), c.secondStart), 0);
   EXPECT_EQ(MessageBoxes(), c.messageBoxes) << StderrText();
-  const std::vector<std::string> early = LogLinesOf(drives_.Native(L"C:\\Zarnoth\\launchlog.txt"));
+  const std::vector<std::string> early = LogLinesOf(m_drives.Native(L"C:\\Zarnoth\\launchlog.txt"));
   ASSERT_FALSE(early.empty());
   EXPECT_EQ(early.back(), "ExitInstance:launch");
   // The window is still the one that runs, and still holds the mutex.

@@ -18,7 +18,7 @@ class LauncherUpdateTest : public LauncherRun {
     return "?resserver=" + ServerUrl(folder + "/") + "&mac=" + FirstMac() +
            "&FullClient=false&GameName=Kordrath&ip=127.0.0.1&port=7000&userid=player1&fatigue=0&signature=5f3a";
   }
-  std::string Stderr() const { return ReadFileBytes(launcherStderr_); }
+  std::string Stderr() const { return ReadFileBytes(m_launcherStderr); }
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ TEST_F(LauncherUpdateTest, FirstInstallThenNothingToDownloadThenANewGameVersion)
   EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{ExpectedGameLine()}));
   EXPECT_EQ(LogLines().back(), "ExitInstance:launchBin");
 
-  fs::remove(gameRecord_);
+  fs::remove(m_gameRecord);
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
   EXPECT_EQ(TakeRequests(), (std::vector<std::string>{
                                 "GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
@@ -51,7 +51,7 @@ TEST_F(LauncherUpdateTest, FirstInstallThenNothingToDownloadThenANewGameVersion)
   newer.gameVersion = "1.0.1";
   newer.archiveName = "zn_1.0.1.zip";
   Publish(newer);
-  fs::remove(gameRecord_);
+  fs::remove(m_gameRecord);
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
   EXPECT_EQ(TakeRequests(), (std::vector<std::string>{
                                 "GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
@@ -63,7 +63,7 @@ TEST_F(LauncherUpdateTest, FirstInstallThenNothingToDownloadThenANewGameVersion)
 
 TEST_F(LauncherUpdateTest, MissingGameVersionFileIsAskedThreeTimesThenGivenUp) {
   Publish({});
-  fs::remove(serverRoot_ / "vexa/zarnoth/mini/zn.ini");
+  fs::remove(m_serverRoot / "vexa/zarnoth/mini/zn.ini");
   Serve();
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0);
   EXPECT_EQ(TakeRequests(), (std::vector<std::string>{
@@ -84,8 +84,8 @@ TEST_F(LauncherUpdateTest, OutOfDateLauncherIsFetchedUnderItsAlternateNamesAndSt
   options.launcherName = "launch.txt";
   Publish(options);
   // Only the ".exe" name exists: the launcher must try .txt, .doc, then .exe.
-  fs::rename(serverRoot_ / "vexa/zarnoth/mini/newlaunch/vexa/launch.txt",
-             serverRoot_ / "vexa/zarnoth/mini/newlaunch/vexa/launch.exe");
+  fs::rename(m_serverRoot / "vexa/zarnoth/mini/newlaunch/vexa/launch.txt",
+             m_serverRoot / "vexa/zarnoth/mini/newlaunch/vexa/launch.exe");
   Serve();
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
   EXPECT_EQ(TakeRequests(), (std::vector<std::string>{
@@ -120,7 +120,7 @@ TEST_F(LauncherUpdateTest, RunningGameIsClosedOnlyWhenThePlayerAgrees) {
   Publish({});
   Serve();
   // A "zn.exe" that keeps running.
-  const fs::path runningGame = work_ / "running" / "zn.exe";
+  const fs::path runningGame = m_work / "running" / "zn.exe";
   fs::create_directories(runningGame.parent_path());
   fs::copy_file("/bin/sleep", runningGame);
   ChildOptions sleeper;

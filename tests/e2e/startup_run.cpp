@@ -11,25 +11,25 @@
 namespace fs = std::filesystem;
 
 TricklingUpdateServer::TricklingUpdateServer() {
-  server_.server().Get(".*", [this](const httplib::Request&, httplib::Response& response) {
-    ++requests_;
+  m_server.server().Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+    ++m_requests;
     response.set_content_provider(
         size_t{1} << 30, "application/octet-stream",
         [this](size_t, size_t, httplib::DataSink& sink) {
           static const std::string chunk(4096, ';');
-          if (!server_.Pause(100)) return false;
+          if (!m_server.Pause(100)) return false;
           return sink.write(chunk.data(), chunk.size());
         });
   });
-  server_.Start();
+  m_server.Start();
 }
 
 std::string TricklingUpdateServer::Url(const std::string& folder) const {
-  return server_.NarrowUrl("/" + folder);
+  return m_server.NarrowUrl("/" + folder);
 }
 
 bool TricklingUpdateServer::WaitForRequest(int timeoutMs) const {
-  for (int waited = 0; requests_ == 0; waited += 20) {
+  for (int waited = 0; m_requests == 0; waited += 20) {
     if (waited >= timeoutMs) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -37,7 +37,7 @@ bool TricklingUpdateServer::WaitForRequest(int timeoutMs) const {
 }
 
 fs::path StartupRun::Downloads(const std::string& name) const {
-  return drives_.root() / "c" / "Users" / "player" / "Downloads" / name;
+  return m_drives.root() / "c" / "Users" / "player" / "Downloads" / name;
 }
 
 void StartupRun::PlaceLauncher(const fs::path& from, const fs::path& to) {
@@ -72,7 +72,7 @@ pid_t StartupRun::StartSleeperAt(const fs::path& image) {
   ChildOptions sleeper;
   sleeper.argv = {image.string(), "300"};
   const pid_t pid = StartChild(sleeper);
-  started_.push_back(pid);
+  m_started.push_back(pid);
   // Running once its image is the file (after exec).
   for (int i = 0; i < 500; ++i) {
     std::error_code error;

@@ -23,13 +23,13 @@ class TricklingUpdateServer {
   bool WaitForRequest(int timeoutMs) const;
 
  private:
-  std::atomic<int> requests_{0};
-  LocalHttpServer server_;  // last: its threads stop before the counter goes
+  std::atomic<int> m_requests{0};
+  LocalHttpServer m_server;  // last: its threads stop before the counter goes
 };
 
 class StartupRun : public LauncherRun {
  protected:
-  StartupRun() { installWindowCopy_ = false; }
+  StartupRun() { m_installWindowCopy = false; }
 
   // A file in the player's download folder (C:\Users\player\Downloads\).
   std::filesystem::path Downloads(const std::string& name) const;

@@ -18,13 +18,13 @@ constexpr uint64_t kTicksPerHour = 36'000'000'000;
 class ClockTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (const char* zone = std::getenv("TZ")) previousZone_ = zone;
+    if (const char* zone = std::getenv("TZ")) m_previousZone = zone;
     ::setenv("TZ", kZoneWithDaylightSaving, 1);
     ::tzset();
   }
   void TearDown() override {
-    if (previousZone_) {
-      ::setenv("TZ", previousZone_->c_str(), 1);
+    if (m_previousZone) {
+      ::setenv("TZ", m_previousZone->c_str(), 1);
     } else {
       ::unsetenv("TZ");
     }
@@ -32,7 +32,7 @@ class ClockTest : public testing::Test {
   }
 
  private:
-  std::optional<std::string> previousZone_;
+  std::optional<std::string> m_previousZone;
 };
 
 struct Instant {

@@ -22,7 +22,7 @@ bool Contains(const std::vector<std::wstring>& list, const std::wstring& item) {
 }
 
 TEST_F(DriveRootTest, DrivesAreListedInLetterOrderAndAreFixed) {
-  windows_files::AddDrive(drives_, 'd');
+  windows_files::AddDrive(m_drives, 'd');
   const auto drives = os::GetLogicalDriveStringsW();
   EXPECT_TRUE(Contains(drives, L"C:\\"));
   EXPECT_TRUE(Contains(drives, L"D:\\"));
@@ -57,11 +57,11 @@ TEST_F(DriveRootTest, SpecialFoldersExistOnDriveC) {
 
 class CurrentDirectoryTest : public DriveRootTest {
  protected:
-  void SetUp() override { saved_ = os::GetCurrentDirectoryW(); }
-  void TearDown() override { os::SetCurrentDirectoryW(saved_); }
+  void SetUp() override { m_saved = os::GetCurrentDirectoryW(); }
+  void TearDown() override { os::SetCurrentDirectoryW(m_saved); }
 
  private:
-  std::wstring saved_;
+  std::wstring m_saved;
 };
 
 TEST_F(CurrentDirectoryTest, RelativePathsFollowTheCurrentFolder) {

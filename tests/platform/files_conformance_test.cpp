@@ -165,7 +165,7 @@ TEST_F(FilesTest, MoveChangingOnlyLetterCaseRenames) {
 
 class CrossDriveMoveTest : public FilesTest {
  protected:
-  void SetUp() override { windows_files::AddDrive(drives_, 'd'); }
+  void SetUp() override { windows_files::AddDrive(m_drives, 'd'); }
 };
 
 TEST_F(CrossDriveMoveTest, FileIsCopiedWithItsAttributesAndRemoved) {

@@ -204,17 +204,17 @@ TEST_F(NamedMutexTest, HeldNameStaysVisibleWhileOthersCloseTheirs) {
 class CrossProcessMutexTest : public NamedMutexTest {
  protected:
   void TearDown() override {
-    if (holder_ != 0) os::TerminateProcess(holder_, 1);
+    if (m_holder != 0) os::TerminateProcess(m_holder, 1);
   }
 
   void StartHolder(const std::wstring& name) {
-    const auto program = test_child::Install(drives_, L"C:\\Holder\\holder.exe");
-    holder_ = os::ShellExecuteOpenWithId(L"C:\\Holder\\holder.exe", L"--hold-mutex=" + name);
-    ASSERT_NE(holder_, 0u);
+    const auto program = test_child::Install(m_drives, L"C:\\Holder\\holder.exe");
+    m_holder = os::ShellExecuteOpenWithId(L"C:\\Holder\\holder.exe", L"--hold-mutex=" + name);
+    ASSERT_NE(m_holder, 0u);
     ASSERT_TRUE(test_child::WaitForReady(program));
   }
 
-  uint32_t holder_ = 0;
+  uint32_t m_holder = 0;
 };
 
 TEST_F(CrossProcessMutexTest, AnotherProcessHoldsTheNameAndOwnsIt) {
@@ -234,8 +234,8 @@ TEST_F(CrossProcessMutexTest, NameDisappearsWhenTheHolderIsKilled) {
   StartHolder(name);
   ASSERT_TRUE(NameExists(name));
 
-  ASSERT_TRUE(os::TerminateProcess(holder_, 1));
-  holder_ = 0;
+  ASSERT_TRUE(os::TerminateProcess(m_holder, 1));
+  m_holder = 0;
   EXPECT_TRUE(test_child::WaitUntil([&] { return !NameExists(name); }));
   auto fresh = os::CreateMutexW(name, false);
   ASSERT_NE(fresh, nullptr);
@@ -245,9 +245,9 @@ TEST_F(CrossProcessMutexTest, NameDisappearsWhenTheHolderIsKilled) {
 TEST_F(CrossProcessMutexTest, StartedProgramsDoNotInheritHandles) {
   const auto name = Name(L"not-inherited");
   auto mine = os::CreateMutexW(name, false);
-  const auto program = test_child::Install(drives_, L"C:\\Sleeper\\sleeper.exe");
-  holder_ = os::ShellExecuteOpenWithId(L"C:\\Sleeper\\sleeper.exe", L"--sleep");
-  ASSERT_NE(holder_, 0u);
+  const auto program = test_child::Install(m_drives, L"C:\\Sleeper\\sleeper.exe");
+  m_holder = os::ShellExecuteOpenWithId(L"C:\\Sleeper\\sleeper.exe", L"--sleep");
+  ASSERT_NE(m_holder, 0u);
   ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
 
   mine.reset();

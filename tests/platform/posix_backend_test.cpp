@@ -61,16 +61,16 @@ bool HasEnded(uint32_t pid) {
 class PosixProcessTest : public DriveRootTest {
  protected:
   void TearDown() override {
-    for (const uint32_t pid : started_) os::TerminateProcess(pid, 1);
+    for (const uint32_t pid : m_started) os::TerminateProcess(pid, 1);
   }
-  std::vector<uint32_t> started_;
+  std::vector<uint32_t> m_started;
 };
 
 TEST_F(PosixProcessTest, StartedProgramIsNotAChildAndLeavesNoZombie) {
-  const auto program = test_child::Install(drives_, L"C:\\Game\\zn.exe");
+  const auto program = test_child::Install(m_drives, L"C:\\Game\\zn.exe");
   const uint32_t sleeper = os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--sleep");
   ASSERT_NE(sleeper, 0u);
-  started_.push_back(sleeper);
+  m_started.push_back(sleeper);
   ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
   const auto sleeperStat = ReadProcStat(std::to_string(sleeper));
   ASSERT_TRUE(sleeperStat.has_value());
@@ -87,7 +87,7 @@ TEST_F(PosixProcessTest, StartedProgramIsNotAChildAndLeavesNoZombie) {
 TEST_F(PosixProcessTest, ScriptWithoutExecuteBitStartsAndIsListedUnderItsOwnName) {
   // Longer than the kernel's 15-byte task name, which is cut.
   const std::wstring script = L"C:\\Scripts\\a-long-stub-game-name.exe";
-  const auto native = drives_.Native(script);
+  const auto native = m_drives.Native(script);
   WriteFileBytes(native,
                  "#!/bin/sh\n"
                  "printf '%s\\0' \"$@\" > \"$0.partial\" && mv \"$0.partial\" \"$0.args\"\n"
@@ -97,7 +97,7 @@ TEST_F(PosixProcessTest, ScriptWithoutExecuteBitStartsAndIsListedUnderItsOwnName
 
   const uint32_t pid = os::ShellExecuteOpenWithId(script, L"a b");
   ASSERT_NE(pid, 0u) << "last error " << os::GetLastError();
-  started_.push_back(pid);
+  m_started.push_back(pid);
   EXPECT_EQ(test_child::RecordedArguments(native), std::vector<std::string>{"a b"});
 
   const auto entries = os::SnapshotProcesses();
@@ -110,7 +110,7 @@ TEST_F(PosixProcessTest, ScriptWithoutExecuteBitStartsAndIsListedUnderItsOwnName
 TEST_F(PosixProcessTest, ExecutableThatCannotRunReportsBadFormat) {
   // ELF magic without a loadable image: the kernel refuses it at exec time,
   // and the failure must still reach the caller.
-  WriteFileBytes(drives_.Native(L"C:\\Game\\broken.exe"), std::string("\x7f" "ELF", 4) + "junk");
+  WriteFileBytes(m_drives.Native(L"C:\\Game\\broken.exe"), std::string("\x7f" "ELF", 4) + "junk");
   os::SetLastError(0);
   EXPECT_EQ(os::ShellExecuteOpen(L"C:\\Game\\broken.exe", L""), 11);
   EXPECT_EQ(os::GetLastError(), os::kErrorBadExeFormat);
@@ -121,10 +121,10 @@ TEST_F(PosixProcessTest, StartedProgramInheritsNoMutexDescriptor) {
   // alive after this process closes its handle.
   auto mutex = os::CreateMutexW(L"zn-test-inherit", false);
   ASSERT_NE(mutex, nullptr);
-  const auto program = test_child::Install(drives_, L"C:\\Game\\zn.exe");
+  const auto program = test_child::Install(m_drives, L"C:\\Game\\zn.exe");
   const uint32_t pid = os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--sleep");
   ASSERT_NE(pid, 0u);
-  started_.push_back(pid);
+  m_started.push_back(pid);
   ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
 
   std::vector<std::string> lockFiles;

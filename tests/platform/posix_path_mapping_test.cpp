@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
+  ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_previous = old;
     if (value == nullptr) {
       ::unsetenv(name);
     } else {
@@ -39,18 +39,18 @@ class ScopedEnvironment {
     }
   }
   ~ScopedEnvironment() {
-    if (previous_) {
-      ::setenv(name_.c_str(), previous_->c_str(), 1);
+    if (m_previous) {
+      ::setenv(m_name.c_str(), m_previous->c_str(), 1);
     } else {
-      ::unsetenv(name_.c_str());
+      ::unsetenv(m_name.c_str());
     }
   }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
  private:
-  std::string name_;
-  std::optional<std::string> previous_;
+  std::string m_name;
+  std::optional<std::string> m_previous;
 };
 
 struct MappingCase {
@@ -63,7 +63,7 @@ class PathMappingTest : public DriveRootTest, public ::testing::WithParamInterfa
  protected:
   std::string Expected() const {
     const std::string& path = GetParam().underRoot;
-    return path.front() == '/' ? path : drives_.root().string() + "/" + path;
+    return path.front() == '/' ? path : m_drives.root().string() + "/" + path;
   }
 };
 
@@ -87,7 +87,7 @@ class NativeNameTest : public DriveRootTest, public ::testing::WithParamInterfac
 
 TEST_P(NativeNameTest, NativePathGetsItsWindowsName) {
   const std::string& path = GetParam().underRoot;
-  const std::string native = path.front() == '/' ? path : drives_.root().string() + "/" + path;
+  const std::string native = path.front() == '/' ? path : m_drives.root().string() + "/" + path;
   const std::wstring expected = GetParam().windows == L"<root>"
                                     ? L"Z:" + fs::path(native).make_preferred().wstring()
                                     : GetParam().windows;
@@ -112,21 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DriveRootTest, ExistingComponentsTakeTheirStoredCase) {
-  fs::create_directories(drives_.root() / "c" / "Folder");
+  fs::create_directories(m_drives.root() / "c" / "Folder");
   windows_files::Write(L"C:\\Folder\\File.txt", "x");
   EXPECT_EQ(os::ToNativePath(L"C:\\FOLDER\\file.TXT\\missing\\Part"),
-            (drives_.root() / "c/Folder/File.txt/missing/Part").string());
+            (m_drives.root() / "c/Folder/File.txt/missing/Part").string());
 }
 
 TEST_F(DriveRootTest, AmbiguousCaseMatchKeepsTheGivenName) {
-  fs::create_directories(drives_.root() / "c" / "Dup");
-  fs::create_directories(drives_.root() / "c" / "DUP");
-  EXPECT_EQ(os::ToNativePath(L"C:\\dup\\x"), (drives_.root() / "c/dup/x").string());
-  EXPECT_EQ(os::ToNativePath(L"C:\\DUP\\x"), (drives_.root() / "c/DUP/x").string());
+  fs::create_directories(m_drives.root() / "c" / "Dup");
+  fs::create_directories(m_drives.root() / "c" / "DUP");
+  EXPECT_EQ(os::ToNativePath(L"C:\\dup\\x"), (m_drives.root() / "c/dup/x").string());
+  EXPECT_EQ(os::ToNativePath(L"C:\\DUP\\x"), (m_drives.root() / "c/DUP/x").string());
 }
 
 TEST_F(DriveRootTest, NameThatIsNotUtf8SurvivesTheRoundTrip) {
-  const std::string native = (drives_.root() / "c").string() + "/bad\xff\xfe.txt";
+  const std::string native = (m_drives.root() / "c").string() + "/bad\xff\xfe.txt";
   std::ofstream(native) << "x";
   const std::wstring windows = os::FromNativePath(native);
   EXPECT_EQ(os::ToNativePath(windows), native);
@@ -153,9 +153,9 @@ TEST(DriveRootLocation, DefaultsToThePerUserDataFolder) {
 }
 
 TEST_F(DriveRootTest, OnlyOneLetterFoldersAreDrives) {
-  fs::create_directories(drives_.root() / "cc");
-  fs::create_directories(drives_.root() / "z");
-  std::ofstream(drives_.root() / "e") << "a file, not a drive";
+  fs::create_directories(m_drives.root() / "cc");
+  fs::create_directories(m_drives.root() / "z");
+  std::ofstream(m_drives.root() / "e") << "a file, not a drive";
   const auto drives = os::GetLogicalDriveStringsW();
   EXPECT_EQ(std::count(drives.begin(), drives.end(), L"Z:\\"), 1);
   EXPECT_EQ(drives.back(), L"Z:\\");
@@ -172,7 +172,7 @@ TEST(DriveRootLocation, MissingRootHasOnlyTheLinuxDrive) {
 }
 
 TEST_F(DriveRootTest, SpecialFoldersAreCreatedUnderAFreshRoot) {
-  const fs::path fresh = drives_.root() / "fresh";
+  const fs::path fresh = m_drives.root() / "fresh";
   ScopedEnvironment root("ZN_DRIVE_ROOT", fresh.c_str());
   ScopedEnvironment user("USER", "alice");
   EXPECT_EQ(os::SHGetFolderPathW(os::SpecialFolder::Desktop), L"C:\\Users\\alice\\Desktop");
@@ -184,18 +184,18 @@ TEST_F(DriveRootTest, SpecialFoldersAreCreatedUnderAFreshRoot) {
 TEST_F(DriveRootTest, ReadOnlyIsTheMissingWritePermission) {
   ASSERT_TRUE(windows_files::Write(L"C:\\ro.txt", "x"));
   ASSERT_TRUE(os::SetFileAttributesW(L"C:\\ro.txt", os::kFileAttributeReadonly | os::kFileAttributeHidden));
-  const fs::perms perms = fs::status(drives_.root() / "c/ro.txt").permissions();
+  const fs::perms perms = fs::status(m_drives.root() / "c/ro.txt").permissions();
   EXPECT_EQ(perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
             fs::perms::none);
   ASSERT_TRUE(os::SetFileAttributesW(L"C:\\ro.txt", os::kFileAttributeNormal));
-  EXPECT_NE(fs::status(drives_.root() / "c/ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_NE(fs::status(m_drives.root() / "c/ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(DriveRootTest, SymbolicLinksAreReparsePointsRemovedThemselves) {
   ASSERT_TRUE(os::CreateDirectoryW(L"C:\\target"));
   ASSERT_TRUE(windows_files::Write(L"C:\\target\\kept.txt", "kept"));
-  fs::create_directory_symlink(drives_.root() / "c/target", drives_.root() / "c/folder-link");
-  fs::create_symlink(drives_.root() / "c/target/kept.txt", drives_.root() / "c/file-link");
+  fs::create_directory_symlink(m_drives.root() / "c/target", m_drives.root() / "c/folder-link");
+  fs::create_symlink(m_drives.root() / "c/target/kept.txt", m_drives.root() / "c/file-link");
 
   EXPECT_EQ(os::GetFileAttributesW(L"C:\\folder-link"),
             os::kFileAttributeReparsePoint | os::kFileAttributeDirectory);
@@ -208,7 +208,7 @@ TEST_F(DriveRootTest, SymbolicLinksAreReparsePointsRemovedThemselves) {
 
   EXPECT_TRUE(os::RemoveDirectoryW(L"C:\\folder-link\\"));
   EXPECT_TRUE(os::DeleteFileW(L"C:\\file-link"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(drives_.root() / "c/folder-link")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(m_drives.root() / "c/folder-link")));
   EXPECT_EQ(windows_files::Read(L"C:\\target\\kept.txt"), "kept");
 }
 
@@ -216,7 +216,7 @@ TEST_F(DriveRootTest, WFOpenRefusesUnknownModeLetters) {
   EXPECT_EQ(os::WFOpen(L"C:\\x.txt", L"wx"), nullptr);
   EXPECT_EQ(os::GetLastError(), os::kErrorInvalidParameter);
   EXPECT_EQ(os::WFOpen(L"C:\\x.txt", L"q"), nullptr);
-  EXPECT_FALSE(fs::exists(drives_.root() / "c/x.txt"));
+  EXPECT_FALSE(fs::exists(m_drives.root() / "c/x.txt"));
 }
 
 TEST(ProgramNamesOnLinux, ComeFromProc) {

@@ -17,7 +17,7 @@ class WorkingFolderTest : public DriveRootTest {
  protected:
   // A program that records its current folder next to itself.
   std::filesystem::path InstallFolderRecorder(const std::wstring& windowsPath) {
-    const std::filesystem::path native = drives_.Native(windowsPath);
+    const std::filesystem::path native = m_drives.Native(windowsPath);
     std::filesystem::create_directories(native.parent_path());
     WriteFileBytes(native, "#!/bin/sh\npwd > \"$0.partial\" && mv \"$0.partial\" \"$0.cwd\"\n");
     return native.string() + ".cwd";
@@ -33,9 +33,9 @@ class WorkingFolderTest : public DriveRootTest {
 
 TEST_F(WorkingFolderTest, ProgramRunsInTheGivenFolder) {
   const auto recorded = InstallFolderRecorder(L"C:\\Game\\zn.exe");
-  std::filesystem::create_directories(drives_.Native(L"D:\\Work"));
+  std::filesystem::create_directories(m_drives.Native(L"D:\\Work"));
   ASSERT_NE(os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"", L"D:\\Work\\"), 0u);
-  EXPECT_EQ(WaitAndRead(recorded), drives_.Native(L"D:\\Work").string() + "\n");
+  EXPECT_EQ(WaitAndRead(recorded), m_drives.Native(L"D:\\Work").string() + "\n");
 }
 
 TEST_F(WorkingFolderTest, NoFolderKeepsTheStartersFolder) {

@@ -43,7 +43,7 @@ class ShellParametersTest : public DriveRootTest,
 
 TEST_P(ShellParametersTest, ParameterTextArrivesAsOneArgument) {
   const auto& c = GetParam();
-  const auto program = test_child::Install(drives_, kProgram);
+  const auto program = test_child::Install(m_drives, kProgram);
   const intptr_t result = os::ShellExecuteOpen(kProgram, c.parameters);
   ASSERT_GT(result, 32) << "last error " << os::GetLastError();
   const auto recorded = test_child::RecordedArguments(program);
@@ -75,8 +75,8 @@ class ShellFailureTest : public DriveRootTest,
                          public ::testing::WithParamInterface<StartFailureCase> {
  protected:
   void SetUp() override {
-    WriteFileBytes(drives_.Native(L"C:\\Game\\readme.exe"), "plain text, not a program\n");
-    WriteFileBytes(drives_.Native(L"C:\\Game\\tiny.exe"), "#");
+    WriteFileBytes(m_drives.Native(L"C:\\Game\\readme.exe"), "plain text, not a program\n");
+    WriteFileBytes(m_drives.Native(L"C:\\Game\\tiny.exe"), "#");
   }
 };
 
@@ -102,23 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
 class RunningProgramTest : public DriveRootTest {
  protected:
   void TearDown() override {
-    if (started_ != 0) os::TerminateProcess(started_, 1);
+    if (m_started != 0) os::TerminateProcess(m_started, 1);
   }
 
   void StartSleeper() {
-    const auto program = test_child::Install(drives_, kProgram);
-    started_ = os::ShellExecuteOpenWithId(kProgram, L"--sleep");
-    ASSERT_NE(started_, 0u) << "last error " << os::GetLastError();
+    const auto program = test_child::Install(m_drives, kProgram);
+    m_started = os::ShellExecuteOpenWithId(kProgram, L"--sleep");
+    ASSERT_NE(m_started, 0u) << "last error " << os::GetLastError();
     ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
   }
 
-  uint32_t started_ = 0;
+  uint32_t m_started = 0;
 };
 
 TEST_F(RunningProgramTest, SnapshotListsStartedProgramByImageName) {
   StartSleeper();
-  EXPECT_TRUE(Listed(started_, L"zn.exe"));
-  EXPECT_NE(started_, os::GetCurrentProcessId());
+  EXPECT_TRUE(Listed(m_started, L"zn.exe"));
+  EXPECT_NE(m_started, os::GetCurrentProcessId());
 }
 
 TEST_F(RunningProgramTest, SnapshotListsThisProcess) {
@@ -133,10 +133,10 @@ TEST_F(RunningProgramTest, SnapshotListsThisProcess) {
 
 TEST_F(RunningProgramTest, TerminateEndsTheProgram) {
   StartSleeper();
-  EXPECT_TRUE(os::CanTerminateProcess(started_));
-  ASSERT_TRUE(os::TerminateProcess(started_, 7));
-  EXPECT_TRUE(test_child::WaitUntil([&] { return !ListedAtAll(started_); }));
-  started_ = 0;
+  EXPECT_TRUE(os::CanTerminateProcess(m_started));
+  ASSERT_TRUE(os::TerminateProcess(m_started, 7));
+  EXPECT_TRUE(test_child::WaitUntil([&] { return !ListedAtAll(m_started); }));
+  m_started = 0;
 }
 
 TEST_F(RunningProgramTest, InvalidProcessIdsAreRefused) {

@@ -135,7 +135,7 @@ TEST_F(RegistryTest, WriteCountFollowsSuccessfulSetsOnly) {
   EXPECT_EQ(os::RegistryWriteCount(), before + 2);
 
   // A key whose storage has gone cannot take a value, and that is no write.
-  std::filesystem::remove_all(drives_.root() / "c");
+  std::filesystem::remove_all(m_drives.root() / "c");
   EXPECT_FALSE(os::RegSetValueExW(*key, L"version", os::kRegSz, RegSzData(L"c")));
   EXPECT_EQ(os::RegistryWriteCount(), before + 2);
 }

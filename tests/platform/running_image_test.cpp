@@ -24,11 +24,11 @@ constexpr wchar_t kImage[] = L"C:\\x.exe";
 class RunningImageTest : public DriveRootTest {
  protected:
   void SetUp() override {
-    const std::filesystem::path image = drives_.Native(kImage);
+    const std::filesystem::path image = m_drives.Native(kImage);
     std::filesystem::copy_file("/bin/sleep", image);
-    child_ = ::fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
+    m_child = ::fork();
+    ASSERT_GE(m_child, 0);
+    if (m_child == 0) {
       ::execl(image.c_str(), "x.exe", "60", static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -36,16 +36,16 @@ class RunningImageTest : public DriveRootTest {
   }
 
   void TearDown() override {
-    if (child_ > 0) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
+    if (m_child > 0) {
+      ::kill(m_child, SIGKILL);
+      ::waitpid(m_child, nullptr, 0);
     }
   }
 
   void StopProgram() {
-    ::kill(child_, SIGKILL);
-    ::waitpid(child_, nullptr, 0);
-    child_ = -1;
+    ::kill(m_child, SIGKILL);
+    ::waitpid(m_child, nullptr, 0);
+    m_child = -1;
   }
 
  private:
@@ -53,7 +53,7 @@ class RunningImageTest : public DriveRootTest {
   bool WaitForImage(const std::filesystem::path& image) const {
     struct stat expected {};
     if (::stat(image.c_str(), &expected) != 0) return false;
-    const std::string exe = "/proc/" + std::to_string(child_) + "/exe";
+    const std::string exe = "/proc/" + std::to_string(m_child) + "/exe";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
       struct stat running {};
@@ -66,7 +66,7 @@ class RunningImageTest : public DriveRootTest {
     return false;
   }
 
-  pid_t child_ = -1;
+  pid_t m_child = -1;
 };
 
 TEST_F(RunningImageTest, CannotBeDeletedOrOverwritten) {
@@ -94,7 +94,7 @@ TEST_F(RunningImageTest, CanBeRenamedOnItsDriveButNotMovedAway) {
   EXPECT_FALSE(os::DeleteFileW(L"C:\\x.old"));
   EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
 
-  windows_files::AddDrive(drives_, 'd');
+  windows_files::AddDrive(m_drives, 'd');
   EXPECT_FALSE(os::MoveFileW(L"C:\\x.old", L"D:\\x.exe"));
   EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
   EXPECT_TRUE(os::PathFileExistsW(L"C:\\x.old"));

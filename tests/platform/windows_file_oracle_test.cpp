@@ -120,7 +120,7 @@ const std::map<std::string, Operation>& Operations() {
 
 class RecordedFileOperationTest : public ::testing::TestWithParam<RecordedLine> {
  protected:
-  TempDriveRoot drives_;
+  TempDriveRoot m_drives;
 };
 
 TEST_P(RecordedFileOperationTest, GivesTheRecordedErrorAndText) {
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Recorded, RecordedFileOperationTest, ::testing::ValuesI
 
 class RecordedSearchTest : public ::testing::TestWithParam<RecordedLine> {
  protected:
-  TempDriveRoot drives_;
+  TempDriveRoot m_drives;
 };
 
 TEST_P(RecordedSearchTest, ListsTheRecordedNamesInOrder) {

@@ -9,12 +9,12 @@
 void LauncherTest::SetUp() {
   UseAgent(2);
   SetInstallFolder(L"C:\\Zarnoth\\");
-  std::filesystem::create_directories(drives_.Native(L"C:\\Zarnoth\\"));
-  messages_ = std::make_unique<MessageTable>();
+  std::filesystem::create_directories(m_drives.Native(L"C:\\Zarnoth\\"));
+  m_messages = std::make_unique<MessageTable>();
 }
 
 void LauncherTest::TearDown() {
-  messages_.reset();
+  m_messages.reset();
   SetBuiltInAgentIdForTest(2);
   SetInstallFolder(L"C:\\Zarnoth\\");
 }
@@ -22,7 +22,7 @@ void LauncherTest::TearDown() {
 void LauncherTest::UseAgent(int agentId) { SetBuiltInAgentIdForTest(agentId); }
 
 std::filesystem::path LauncherTest::LogFile() const {
-  return drives_.Native(L"C:\\Zarnoth\\launchlog.txt");
+  return m_drives.Native(L"C:\\Zarnoth\\launchlog.txt");
 }
 
 std::vector<std::wstring> LauncherTest::LogLines(bool withoutStamps) const {

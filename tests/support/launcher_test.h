@@ -24,7 +24,7 @@ class LauncherTest : public DriveRootTest {
   bool LogContains(const std::wstring& text) const;
   std::filesystem::path LogFile() const;
 
-  std::unique_ptr<MessageTable> messages_;
+  std::unique_ptr<MessageTable> m_messages;
 };
 
 // UTF-16LE bytes to wide text.

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 LocalHttpServer::LocalHttpServer() {
-  port_ = server_.bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("cannot bind a local port");
+  m_port = m_server.bind_to_any_port("127.0.0.1");
+  if (m_port <= 0) throw std::runtime_error("cannot bind a local port");
 }
 
 namespace {
@@ -34,22 +34,22 @@ bool LocalPortIsFree(int port) {
 }  // namespace
 
 LocalHttpServer::LocalHttpServer(int fixedPort) {
-  if (LocalPortIsFree(fixedPort) && server_.bind_to_port("127.0.0.1", fixedPort)) port_ = fixedPort;
+  if (LocalPortIsFree(fixedPort) && m_server.bind_to_port("127.0.0.1", fixedPort)) m_port = fixedPort;
 }
 
 LocalHttpServer::~LocalHttpServer() {
-  stopping_ = true;
-  server_.stop();
-  if (listener_.joinable()) listener_.join();
+  m_stopping = true;
+  m_server.stop();
+  if (m_listener.joinable()) m_listener.join();
 }
 
 void LocalHttpServer::Start() {
-  listener_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m_listener = std::thread([this] { m_server.listen_after_bind(); });
+  while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string LocalHttpServer::NarrowUrl(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
 std::wstring LocalHttpServer::Url(const std::string& path) const {
@@ -59,10 +59,10 @@ std::wstring LocalHttpServer::Url(const std::string& path) const {
 
 bool LocalHttpServer::Pause(int milliseconds) const {
   for (int waited = 0; waited < milliseconds; waited += 5) {
-    if (stopping_) return false;
+    if (m_stopping) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return !stopping_;
+  return !m_stopping;
 }
 
 int UnusedLocalPort() {

@@ -18,9 +18,9 @@ class LocalHttpServer {
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-  httplib::Server& server() { return server_; }
+  httplib::Server& server() { return m_server; }
   void Start();
-  int port() const { return port_; }
+  int port() const { return m_port; }
   // "http://127.0.0.1:<port>" + path, as the launcher's addresses are wide.
   std::wstring Url(const std::string& path) const;
   std::string NarrowUrl(const std::string& path) const;
@@ -28,10 +28,10 @@ class LocalHttpServer {
   bool Pause(int milliseconds) const;
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread listener_;
+  httplib::Server m_server;
+  int m_port = 0;
+  std::atomic<bool> m_stopping{false};
+  std::thread m_listener;
 };
 
 // A port on 127.0.0.1 where nothing listens.

@@ -13,8 +13,8 @@
 void MainWindowTest::SetUp() {
   LauncherTest::SetUp();
   ResetUpdateFlags();
-  unusedPort_ = UnusedLocalPort();
-  updateServer_ = FormatWide(L"http://127.0.0.1:%d/vexa/zarnoth/", unusedPort_);
+  m_unusedPort = UnusedLocalPort();
+  m_updateServer = FormatWide(L"http://127.0.0.1:%d/vexa/zarnoth/", m_unusedPort);
 }
 
 void MainWindowTest::TearDown() {
@@ -33,40 +33,40 @@ void MainWindowTest::ResetUpdateFlags() {
 void MainWindowTest::EndProcess() {
   // The window first: it owns the companion and the server dialog. Each
   // singleton goes before the next one of its type is made.
-  window_.reset();
-  requests_.reset();
-  downloads_.reset();
-  config_.reset();
-  settings_.reset();
+  m_window.reset();
+  m_requests.reset();
+  m_downloads.reset();
+  m_config.reset();
+  m_settings.reset();
 }
 
 void MainWindowTest::StartProcess(int agent) {
   EndProcess();
   UseAgent(agent);
-  settings_ = std::make_unique<LaunchSettings>();
-  config_ = std::make_unique<Config>();
-  config_->SetResUrl(updateServer_);
-  downloads_ = std::make_unique<CDownloadList>();
-  requests_ = std::make_unique<CRequestQueue>();
+  m_settings = std::make_unique<LaunchSettings>();
+  m_config = std::make_unique<Config>();
+  m_config->SetResUrl(m_updateServer);
+  m_downloads = std::make_unique<CDownloadList>();
+  m_requests = std::make_unique<CRequestQueue>();
 }
 
 TestMainWindow& MainWindowTest::OpenWindow(const std::wstring& commandLine) {
-  if (!config_) StartProcess();
-  window_.reset();
-  window_ = std::make_unique<TestMainWindow>(0, L"PNG", commandLine);
-  window_->Initialise();
-  downloads_->StopAllDownloads();
-  return *window_;
+  if (!m_config) StartProcess();
+  m_window.reset();
+  m_window = std::make_unique<TestMainWindow>(0, L"PNG", commandLine);
+  m_window->Initialise();
+  m_downloads->StopAllDownloads();
+  return *m_window;
 }
 
 std::wstring MainWindowTest::OtherUpdateServer() const {
-  return FormatWide(L"http://127.0.0.1:%d/other/zarnoth/", unusedPort_);
+  return FormatWide(L"http://127.0.0.1:%d/other/zarnoth/", m_unusedPort);
 }
 
 std::wstring MainWindowTest::InstallPath(const std::wstring& name) { return GetInstallFolder() + name; }
 
 void MainWindowTest::WriteInstallFile(const std::wstring& name, const std::string& bytes) const {
-  WriteFileBytes(drives_.Native(InstallPath(name)), bytes);
+  WriteFileBytes(m_drives.Native(InstallPath(name)), bytes);
 }
 
 bool MainWindowTest::WaitForLogLine(const std::wstring& line) const {

@@ -42,9 +42,9 @@ class MainWindowTest : public LauncherTest {
   // Opens the main window with the launcher's parameter text and stops the
   // download that its set-up started.
   TestMainWindow& OpenWindow(const std::wstring& commandLine = L"");
-  CDemoStandardDlg& Companion() { return *window_->StandardDialog(); }
+  CDemoStandardDlg& Companion() { return *m_window->StandardDialog(); }
   // The update server in use until a test changes it (ends with "/").
-  const std::wstring& UpdateServer() const { return updateServer_; }
+  const std::wstring& UpdateServer() const { return m_updateServer; }
   // A folder address on a second loopback port where nothing listens.
   std::wstring OtherUpdateServer() const;
 
@@ -55,15 +55,15 @@ class MainWindowTest : public LauncherTest {
   // Log lines that start with `prefix`.
   std::vector<std::wstring> LogLinesStartingWith(const std::wstring& prefix) const;
 
-  std::unique_ptr<LaunchSettings> settings_;
-  std::unique_ptr<Config> config_;
-  std::unique_ptr<CDownloadList> downloads_;
-  std::unique_ptr<CRequestQueue> requests_;
-  std::unique_ptr<TestMainWindow> window_;
+  std::unique_ptr<LaunchSettings> m_settings;
+  std::unique_ptr<Config> m_config;
+  std::unique_ptr<CDownloadList> m_downloads;
+  std::unique_ptr<CRequestQueue> m_requests;
+  std::unique_ptr<TestMainWindow> m_window;
 
  private:
   void ResetUpdateFlags();
 
-  std::wstring updateServer_;
-  int unusedPort_ = 0;
+  std::wstring m_updateServer;
+  int m_unusedPort = 0;
 };

@@ -10,34 +10,34 @@
 
 TempDriveRoot::TempDriveRoot() {
   if (const char* old = std::getenv("ZN_DRIVE_ROOT")) {
-    previous_ = old;
-    hadPrevious_ = true;
+    m_previous = old;
+    m_hadPrevious = true;
   }
   std::string pattern = (std::filesystem::temp_directory_path() / "zn-drives-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  m_root = pattern;
   // Drives C: and D: exist on every test machine.
-  std::filesystem::create_directories(root_ / "c");
-  std::filesystem::create_directories(root_ / "d");
-  ::setenv("ZN_DRIVE_ROOT", root_.c_str(), 1);
+  std::filesystem::create_directories(m_root / "c");
+  std::filesystem::create_directories(m_root / "d");
+  ::setenv("ZN_DRIVE_ROOT", m_root.c_str(), 1);
 }
 
 TempDriveRoot::~TempDriveRoot() {
-  if (hadPrevious_) {
-    ::setenv("ZN_DRIVE_ROOT", previous_.c_str(), 1);
+  if (m_hadPrevious) {
+    ::setenv("ZN_DRIVE_ROOT", m_previous.c_str(), 1);
   } else {
     ::unsetenv("ZN_DRIVE_ROOT");
   }
   std::error_code ignored;
   // Read-only entries must not keep the folder alive.
-  for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
+  for (auto it = std::filesystem::recursive_directory_iterator(m_root, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add |
                                      std::filesystem::perm_options::nofollow,
                                  ignored);
   }
-  std::filesystem::remove_all(root_, ignored);
+  std::filesystem::remove_all(m_root, ignored);
 }
 
 std::filesystem::path TempDriveRoot::Native(const std::wstring& windowsPath) const {

@@ -14,20 +14,20 @@ class TempDriveRoot {
   TempDriveRoot(const TempDriveRoot&) = delete;
   TempDriveRoot& operator=(const TempDriveRoot&) = delete;
 
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return m_root; }
   // The Linux path of a Windows path under this root ("C:\a\b" -> <root>/c/a/b).
   std::filesystem::path Native(const std::wstring& windowsPath) const;
 
  private:
-  std::filesystem::path root_;
-  std::string previous_;
-  bool hadPrevious_ = false;
+  std::filesystem::path m_root;
+  std::string m_previous;
+  bool m_hadPrevious = false;
 };
 
 // A test fixture that gives every test its own drive root.
 class DriveRootTest : public ::testing::Test {
  protected:
-  TempDriveRoot drives_;
+  TempDriveRoot m_drives;
 };
 
 // Whole-file helpers for assertions.

@@ -26,7 +26,7 @@ TEST_F(DesktopTest, ShortcutPointsAtTheTargetAndIsWrittenOnlyWhenItDiffers) {
   EXPECT_EQ(read.targetPath, L"C:\\vexazarnoth\\launch.exe");
   EXPECT_EQ(read.workingDirectory, L"C:\\vexazarnoth\\");
 
-  const auto native = drives_.Native(link);
+  const auto native = m_drives.Native(link);
   const auto stamp = std::filesystem::last_write_time(native);
   std::filesystem::last_write_time(native, stamp - std::chrono::hours(1));
   const auto aged = std::filesystem::last_write_time(native);
@@ -46,7 +46,7 @@ TEST_F(DesktopTest, ShortcutPointsAtTheTargetAndIsWrittenOnlyWhenItDiffers) {
 TEST_F(DesktopTest, HallEditionNeverCreatesAShortcut) {
   UseAgent(8);
   EXPECT_FALSE(CreateDesktopShortcut(L"C:\\qqmorvzn\\launch.exe", L"Morvane"));
-  EXPECT_FALSE(std::filesystem::exists(drives_.Native(LinkPath(L"Morvane"))));
+  EXPECT_FALSE(std::filesystem::exists(m_drives.Native(LinkPath(L"Morvane"))));
 }
 
 TEST_F(DesktopTest, SpecialPathsLiveOnDriveC) {
@@ -72,11 +72,11 @@ TEST_F(DesktopTest, CacheNoticeIsWrittenOnceInTheEditionsLanguageWithCrLf) {
   for (const auto& c : cases) {
     UseAgent(c.agent);
     WriteCacheFolderNotice();
-    const auto path = drives_.Native(GetInstallFolder() + c.fileName);
+    const auto path = m_drives.Native(GetInstallFolder() + c.fileName);
     EXPECT_EQ(ReadFileBytes(path), Utf8(c.text)) << c.agent;
   }
   UseAgent(2);
-  const auto path = drives_.Native(L"C:\\Zarnoth\\《Kordrath》缓存目录.txt");
+  const auto path = m_drives.Native(L"C:\\Zarnoth\\《Kordrath》缓存目录.txt");
   WriteFileBytes(path, "player's own text");
   WriteCacheFolderNotice();
   EXPECT_EQ(ReadFileBytes(path), "player's own text");

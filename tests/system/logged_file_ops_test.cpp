@@ -11,9 +11,9 @@ namespace {
 
 class LoggedFileOpsTest : public LauncherTest {
  protected:
-  void Put(const std::wstring& path, const std::string& bytes) { WriteFileBytes(drives_.Native(path), bytes); }
-  std::string Bytes(const std::wstring& path) { return ReadFileBytes(drives_.Native(path)); }
-  bool Exists(const std::wstring& path) { return std::filesystem::exists(drives_.Native(path)); }
+  void Put(const std::wstring& path, const std::string& bytes) { WriteFileBytes(m_drives.Native(path), bytes); }
+  std::string Bytes(const std::wstring& path) { return ReadFileBytes(m_drives.Native(path)); }
+  bool Exists(const std::wstring& path) { return std::filesystem::exists(m_drives.Native(path)); }
 };
 
 }  // namespace

@@ -16,15 +16,15 @@ namespace {
 // each other's programs.
 class ProcessControlTest : public LauncherTest {
  protected:
-  const std::wstring game_ = FormatWide(L"zn%u.exe", os::GetCurrentProcessId());
+  const std::wstring m_game = FormatWide(L"zn%u.exe", os::GetCurrentProcessId());
 
   uint32_t StartAs(const std::wstring& windowsPath) {
-    const auto native = drives_.Native(windowsPath);
+    const auto native = m_drives.Native(windowsPath);
     std::filesystem::create_directories(native.parent_path());
     std::filesystem::copy_file("/bin/sleep", native);
     const uint32_t id = os::ShellExecuteOpenWithId(windowsPath, L"60");
     EXPECT_NE(id, 0u);
-    started_.push_back(id);
+    m_started.push_back(id);
     return id;
   }
   bool Running(uint32_t id) {
@@ -38,35 +38,35 @@ class ProcessControlTest : public LauncherTest {
     return !Running(id);
   }
   void TearDown() override {
-    for (uint32_t id : started_) os::TerminateProcess(id, 0);
+    for (uint32_t id : m_started) os::TerminateProcess(id, 0);
     LauncherTest::TearDown();
   }
-  std::vector<uint32_t> started_;
+  std::vector<uint32_t> m_started;
 };
 
 }  // namespace
 
 TEST_F(ProcessControlTest, FindsByCaseSensitiveSubstringOfTheImageName) {
-  const uint32_t game = StartAs(L"C:\\game\\pre_" + game_);
-  EXPECT_EQ(FindProcessByName(game_), game);
+  const uint32_t game = StartAs(L"C:\\game\\pre_" + m_game);
+  EXPECT_EQ(FindProcessByName(m_game), game);
   os::TerminateProcess(game, 0);
   ASSERT_TRUE(GoneSoon(game));
-  const uint32_t suffixed = StartAs(L"C:\\game\\" + game_ + L"_old.exe");
-  EXPECT_EQ(FindProcessByName(game_), suffixed);
-  std::wstring upper = game_;
+  const uint32_t suffixed = StartAs(L"C:\\game\\" + m_game + L"_old.exe");
+  EXPECT_EQ(FindProcessByName(m_game), suffixed);
+  std::wstring upper = m_game;
   for (wchar_t& ch : upper) ch = static_cast<wchar_t>(std::towupper(ch));
   EXPECT_EQ(FindProcessByName(upper), 0u);
   EXPECT_EQ(FindProcessByName(L"no-such-image-name"), 0u);
 }
 
 TEST_F(ProcessControlTest, KillEndsEveryMatchButTheKeptOne) {
-  const uint32_t first = StartAs(L"C:\\a\\" + game_);
-  const uint32_t second = StartAs(L"C:\\b\\" + game_);
-  const uint32_t other = StartAs(L"C:\\c\\other" + game_.substr(2));
-  EXPECT_EQ(KillProcessesByName(game_, second), 0);
+  const uint32_t first = StartAs(L"C:\\a\\" + m_game);
+  const uint32_t second = StartAs(L"C:\\b\\" + m_game);
+  const uint32_t other = StartAs(L"C:\\c\\other" + m_game.substr(2));
+  EXPECT_EQ(KillProcessesByName(m_game, second), 0);
   EXPECT_TRUE(GoneSoon(first));
   EXPECT_TRUE(Running(second));
   EXPECT_TRUE(Running(other));
-  KillProcessesByName(game_, 0);
+  KillProcessesByName(m_game, 0);
   EXPECT_TRUE(GoneSoon(second));
 }

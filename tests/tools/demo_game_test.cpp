@@ -12,13 +12,13 @@ namespace fs = std::filesystem;
 
 class DemoGameTest : public DriveRootTest {
  protected:
-  fs::path scratch_ = drives_.root();
-  fs::path record_ = drives_.root() / "record" / "command-lines.txt";
+  fs::path m_scratch = m_drives.root();
+  fs::path m_record = m_drives.root() / "record" / "command-lines.txt";
 
-  void SetUp() override { fs::create_directories(record_.parent_path()); }
+  void SetUp() override { fs::create_directories(m_record.parent_path()); }
 
   ToolResult Start(const std::string& program, const std::vector<std::string>& arguments) {
-    return RunTool(program, arguments, scratch_, {{"ZN_DEMO_GAME_RECORD", record_.string()}});
+    return RunTool(program, arguments, m_scratch, {{"ZN_DEMO_GAME_RECORD", m_record.string()}});
   }
 };
 
@@ -37,7 +37,7 @@ TEST_P(RecordedCommandLineTest, RecordsAndPrintsTheArgumentsJoinedBySpaces) {
   const ToolResult result = Start(ToolPath("zn-demo-game"), GetParam().arguments);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, std::string("Kordrath demo game started with: ") + GetParam().line + "\n");
-  EXPECT_EQ(ReadFileBytes(record_), std::string(GetParam().line) + "\n");
+  EXPECT_EQ(ReadFileBytes(m_record), std::string(GetParam().line) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,24 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DemoGameTest, AppendsOneLinePerStart) {
   ASSERT_EQ(Start(ToolPath("zn-demo-game"), {"first"}).exitCode, 0);
   ASSERT_EQ(Start(ToolPath("zn-demo-game"), {"second", "start"}).exitCode, 0);
-  EXPECT_EQ(ReadFileBytes(record_), "first\nsecond start\n");
+  EXPECT_EQ(ReadFileBytes(m_record), "first\nsecond start\n");
 }
 
 TEST_F(DemoGameTest, WithoutARecordFileNamedWritesBesideItsExecutable) {
   // Installed as the launcher installs the game: "zn.exe" in its own folder.
-  const fs::path installed = drives_.root() / "install" / "zn.exe";
+  const fs::path installed = m_drives.root() / "install" / "zn.exe";
   fs::create_directories(installed.parent_path());
   fs::copy_file(ToolPath("zn-demo-game"), installed);
   const ToolResult result =
-      RunTool(installed.string(), {"?resserver=x&"}, scratch_, {{"ZN_DEMO_GAME_RECORD", std::nullopt}});
+      RunTool(installed.string(), {"?resserver=x&"}, m_scratch, {{"ZN_DEMO_GAME_RECORD", std::nullopt}});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadFileBytes(installed.parent_path() / "zn-command-line.txt"), "?resserver=x&\n");
 }
 
 TEST_F(DemoGameTest, FailsWhenItCannotRecord) {
   const ToolResult result =
-      RunTool(ToolPath("zn-demo-game"), {"x"}, scratch_,
-              {{"ZN_DEMO_GAME_RECORD", (drives_.root() / "no-such-folder" / "r.txt").string()}});
+      RunTool(ToolPath("zn-demo-game"), {"x"}, m_scratch,
+              {{"ZN_DEMO_GAME_RECORD", (m_drives.root() / "no-such-folder" / "r.txt").string()}});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("cannot record the command line"), std::string::npos) << result.err;
 }

@@ -47,7 +47,7 @@ TEST_P(LoginPageTest, SubmitNavigatesToTheLoginAddress) {
       {(fs::path(__FILE__).parent_path() / "login_page_harness.js").string(),
        (fs::path(ZN_DEMO_SITE_DIR) / "login.html").string(), login.pageAddress, login.user,
        std::to_string(login.server)},
-      drives_.root());
+      m_drives.root());
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   std::smatch match;

@@ -21,19 +21,19 @@ class PublishArchiveTest : public PublishTest {
     const ToolResult result = Publish();
     ASSERT_EQ(result.exitCode, 0) << result.err;
   }
-  fs::path Archive() const { return out_ / "mini" / "zn.zip"; }
+  fs::path Archive() const { return m_out / "mini" / "zn.zip"; }
 };
 
 TEST_F(PublishArchiveTest, ExtractsToTheGameFolderWithItsTimes) {
   std::vector<std::wstring> paths;
   ASSERT_EQ(ExtractArchive(os::FromNativePath(Archive().string()), L"C:\\Zarnoth\\game\\", &paths),
             0);
-  const fs::path extracted = drives_.Native(L"C:\\Zarnoth\\game");
-  ASSERT_EQ(Tree(extracted), Tree(game_));
-  EXPECT_EQ(paths.size(), Tree(game_).size());
-  for (const std::string& name : Tree(game_)) {
+  const fs::path extracted = m_drives.Native(L"C:\\Zarnoth\\game");
+  ASSERT_EQ(Tree(extracted), Tree(m_game));
+  EXPECT_EQ(paths.size(), Tree(m_game).size());
+  for (const std::string& name : Tree(m_game)) {
     if (name.back() == '/') continue;
-    EXPECT_EQ(ReadFileBytes(extracted / name), ReadFileBytes(game_ / name)) << name;
+    EXPECT_EQ(ReadFileBytes(extracted / name), ReadFileBytes(m_game / name)) << name;
     struct stat status {};
     ASSERT_EQ(stat((extracted / name).c_str(), &status), 0) << name;
     EXPECT_EQ(status.st_mtime, kGameFileTime) << name;

@@ -35,7 +35,7 @@ class PublishBadArgumentsTest : public PublishTest,
  protected:
   std::vector<std::string> Arguments() const {
     const std::map<std::string, std::string> paths = {
-        {"GAME", game_.string()}, {"LAUNCHER", launcher_.string()}, {"OUT", out_.string()}};
+        {"GAME", m_game.string()}, {"LAUNCHER", m_launcher.string()}, {"OUT", m_out.string()}};
     std::vector<std::string> arguments;
     for (const auto& [option, placeholder] :
          {std::pair{"game", "GAME"}, {"launcher", "LAUNCHER"}, {"out", "OUT"}}) {
@@ -52,14 +52,14 @@ class PublishBadArgumentsTest : public PublishTest,
 };
 
 TEST_P(PublishBadArgumentsTest, FailsWithItsReasonAndWritesNothing) {
-  const auto before = Snapshot(drives_.root());
+  const auto before = Snapshot(m_drives.root());
   const ToolResult result = PublishWith(Arguments());
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find(std::string("zn-publish: ") + GetParam().reason), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("usage: zn-publish"), std::string::npos);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(Snapshot(drives_.root()), before);
+  EXPECT_EQ(Snapshot(m_drives.root()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PublishTest, LongestTextTheReaderTakesIsAccepted) {
   const std::string text(259, 'v');
   ASSERT_EQ(Publish({"--text", text}).exitCode, 0);
-  EXPECT_EQ(ReadVersionKey(out_ / "mini" / "zn.ini", L"Text"), std::wstring(259, L'v'));
+  EXPECT_EQ(ReadVersionKey(m_out / "mini" / "zn.ini", L"Text"), std::wstring(259, L'v'));
 }
 
 // Failures found only while publishing: the layout published before must
@@ -137,14 +137,14 @@ class FailedPublishTest : public PublishTest, public ::testing::WithParamInterfa
 
 TEST_P(FailedPublishTest, KeepsThePreviousLayout) {
   ASSERT_EQ(Publish({"--with-login-page"}).exitCode, 0);
-  GetParam().spoil(game_, out_);
-  const auto before = Snapshot(drives_.root());
+  GetParam().spoil(m_game, m_out);
+  const auto before = Snapshot(m_drives.root());
 
   const ToolResult result = Publish({"--game-version", "2.0.0", "--with-login-page"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find(std::string("zn-publish: ") + GetParam().reason), std::string::npos)
       << result.err;
-  EXPECT_EQ(Snapshot(drives_.root()), before);
+  EXPECT_EQ(Snapshot(m_drives.root()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,39 +23,39 @@ void SetModificationTime(const fs::path& path, int64_t unixSeconds) {
 
 void PublishTest::SetUp() {
   LauncherTest::SetUp();
-  scratch_ = drives_.root() / "work";
-  game_ = scratch_ / "game";
-  launcher_ = scratch_ / "launcher.bin";
-  out_ = scratch_ / "server" / "vexa" / "zarnoth";
+  m_scratch = m_drives.root() / "work";
+  m_game = m_scratch / "game";
+  m_launcher = m_scratch / "launcher.bin";
+  m_out = m_scratch / "server" / "vexa" / "zarnoth";
 
-  WriteFileBytes(game_ / "zn.exe", "#!/bin/sh\necho Kordrath\n");
-  WriteFileBytes(game_ / "zn_Data" / "level0", std::string(5000, 'L') + "end of level");
-  WriteFileBytes(game_ / "zn_Data" / "sub" / "readonly.txt", "read only");
-  WriteFileBytes(game_ / "zn_Data" / "名字.txt", "named in Chinese");
-  fs::create_directories(game_ / "zn_Data" / "empty");
-  fs::permissions(game_ / "zn.exe", fs::perms(0755));
-  fs::permissions(game_ / "zn_Data" / "sub" / "readonly.txt", fs::perms(0444));
-  for (const auto& entry : fs::recursive_directory_iterator(game_)) {
+  WriteFileBytes(m_game / "zn.exe", "#!/bin/sh\necho Kordrath\n");
+  WriteFileBytes(m_game / "zn_Data" / "level0", std::string(5000, 'L') + "end of level");
+  WriteFileBytes(m_game / "zn_Data" / "sub" / "readonly.txt", "read only");
+  WriteFileBytes(m_game / "zn_Data" / "名字.txt", "named in Chinese");
+  fs::create_directories(m_game / "zn_Data" / "empty");
+  fs::permissions(m_game / "zn.exe", fs::perms(0755));
+  fs::permissions(m_game / "zn_Data" / "sub" / "readonly.txt", fs::perms(0444));
+  for (const auto& entry : fs::recursive_directory_iterator(m_game)) {
     if (entry.is_directory()) fs::permissions(entry.path(), fs::perms(0755));
   }
   // Folders last: writing into a folder changes its time.
   std::vector<fs::path> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(game_)) entries.push_back(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(m_game)) entries.push_back(entry.path());
   std::sort(entries.rbegin(), entries.rend());
   for (const fs::path& entry : entries) SetModificationTime(entry, kGameFileTime);
 
-  WriteFileBytes(launcher_, std::string("launcher build 2055\0\x01\xFF", 22));
+  WriteFileBytes(m_launcher, std::string("launcher build 2055\0\x01\xFF", 22));
 }
 
 ToolResult PublishTest::Publish(const std::vector<std::string>& extra) {
-  std::vector<std::string> arguments{"--game", game_.string(), "--launcher", launcher_.string(),
-                                     "--out", out_.string()};
+  std::vector<std::string> arguments{"--game", m_game.string(), "--launcher", m_launcher.string(),
+                                     "--out", m_out.string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   return PublishWith(arguments);
 }
 
 ToolResult PublishTest::PublishWith(const std::vector<std::string>& arguments) {
-  return RunTool(ToolPath("zn-publish"), arguments, drives_.root());
+  return RunTool(ToolPath("zn-publish"), arguments, m_drives.root());
 }
 
 std::vector<std::string> PublishTest::Tree(const fs::path& folder) {

@@ -27,8 +27,8 @@ class PublishTest : public LauncherTest {
 
   static constexpr int64_t kGameFileTime = 1300000000;  // 2011-03-13, UTC seconds
 
-  std::filesystem::path scratch_;
-  std::filesystem::path game_;
-  std::filesystem::path launcher_;
-  std::filesystem::path out_;  // not yet there: zn-publish creates it
+  std::filesystem::path m_scratch;
+  std::filesystem::path m_game;
+  std::filesystem::path m_launcher;
+  std::filesystem::path m_out;  // not yet there: zn-publish creates it
 };

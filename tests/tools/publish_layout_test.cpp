@@ -45,25 +45,25 @@ TEST_P(PublishLayoutTest, WritesExactlyTheVersionFilesLauncherAndArchive) {
                                        launcherFolder + layout.launcherName,
                                        "mini/zn.ini"};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Tree(out_), expected);
+  EXPECT_EQ(Tree(m_out), expected);
   // The working folder is gone again.
-  for (const auto& entry : fs::directory_iterator(scratch_)) {
+  for (const auto& entry : fs::directory_iterator(m_scratch)) {
     EXPECT_NE(entry.path().filename().string().rfind(".zn-publish", 0), 0u) << entry.path();
   }
 
-  EXPECT_EQ(ReadFileBytes(out_ / launcherFolder / layout.launcherName), ReadFileBytes(launcher_));
-  EXPECT_EQ(ReadFileBytes(out_ / launcherFolder / "launch.ini"),
+  EXPECT_EQ(ReadFileBytes(m_out / launcherFolder / layout.launcherName), ReadFileBytes(m_launcher));
+  EXPECT_EQ(ReadFileBytes(m_out / launcherFolder / "launch.ini"),
             "[VERSION]\r\nLaunchVersion=" + layout.launcherVersion + "\r\nFileName=" +
                 layout.launcherName + "\r\n");
-  EXPECT_EQ(ReadFileBytes(out_ / "mini" / "zn.ini"),
+  EXPECT_EQ(ReadFileBytes(m_out / "mini" / "zn.ini"),
             "[VERSION]\r\nGameVersion=" + layout.gameVersion + "\r\nFileName=" +
                 layout.archiveName + "\r\nText=" + layout.text + "\r\n");
 
   // What the launcher's own reader makes of them.
-  const fs::path launchIni = out_ / launcherFolder / "launch.ini";
+  const fs::path launchIni = m_out / launcherFolder / "launch.ini";
   EXPECT_EQ(ReadVersionKey(launchIni, L"LaunchVersion"), Wide(layout.launcherVersion));
   EXPECT_EQ(ReadVersionKey(launchIni, L"FileName"), Wide(layout.launcherName));
-  const fs::path znIni = out_ / "mini" / "zn.ini";
+  const fs::path znIni = m_out / "mini" / "zn.ini";
   EXPECT_EQ(ReadVersionKey(znIni, L"gameversion"), Wide(layout.gameVersion));
   EXPECT_EQ(ReadVersionKey(znIni, L"FileName"), Wide(layout.archiveName));
   EXPECT_EQ(ReadVersionKey(znIni, L"Text"), Wide(layout.text));
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PublishLayoutTest, NonAsciiTextIsWrittenAsUtf16ForEveryCodePage) {
   ASSERT_EQ(Publish({"--text", "当前版本 1.0.0"}).exitCode, 0);
-  const fs::path znIni = out_ / "mini" / "zn.ini";
+  const fs::path znIni = m_out / "mini" / "zn.ini";
   EXPECT_EQ(ReadFileBytes(znIni).substr(0, 2), "\xFF\xFE");
   EXPECT_EQ(ReadVersionKey(znIni, L"Text"), L"当前版本 1.0.0");
   EXPECT_EQ(ReadVersionKey(znIni, L"GameVersion"), L"1.0.0");
@@ -94,37 +94,37 @@ TEST_F(PublishLayoutTest, NonAsciiTextIsWrittenAsUtf16ForEveryCodePage) {
 
 TEST_F(PublishLayoutTest, PublishingAgainReplacesTheVersionFilesInPlace) {
   ASSERT_EQ(Publish().exitCode, 0);
-  const std::string firstArchive = ReadFileBytes(out_ / "mini" / "zn.zip");
-  WriteFileBytes(game_ / "zn_Data" / "level1", "a new level");
+  const std::string firstArchive = ReadFileBytes(m_out / "mini" / "zn.zip");
+  WriteFileBytes(m_game / "zn_Data" / "level1", "a new level");
   const ToolResult second =
       Publish({"--game-version", "1.0.1", "--archive-name", "zn-1.0.1.zip"});
   ASSERT_EQ(second.exitCode, 0) << second.err;
 
-  EXPECT_EQ(ReadVersionKey(out_ / "mini" / "zn.ini", L"GameVersion"), L"1.0.1");
-  EXPECT_EQ(ReadVersionKey(out_ / "mini" / "zn.ini", L"FileName"), L"zn-1.0.1.zip");
-  EXPECT_NE(ReadFileBytes(out_ / "mini" / "zn-1.0.1.zip"), firstArchive);
-  EXPECT_EQ(ExtractArchive(os::FromNativePath((out_ / "mini" / "zn-1.0.1.zip").string()),
+  EXPECT_EQ(ReadVersionKey(m_out / "mini" / "zn.ini", L"GameVersion"), L"1.0.1");
+  EXPECT_EQ(ReadVersionKey(m_out / "mini" / "zn.ini", L"FileName"), L"zn-1.0.1.zip");
+  EXPECT_NE(ReadFileBytes(m_out / "mini" / "zn-1.0.1.zip"), firstArchive);
+  EXPECT_EQ(ExtractArchive(os::FromNativePath((m_out / "mini" / "zn-1.0.1.zip").string()),
                            L"C:\\Zarnoth\\"),
             0);
-  EXPECT_EQ(ReadFileBytes(drives_.Native(L"C:\\Zarnoth\\zn_Data\\level1")), "a new level");
+  EXPECT_EQ(ReadFileBytes(m_drives.Native(L"C:\\Zarnoth\\zn_Data\\level1")), "a new level");
 }
 
 TEST_F(PublishLayoutTest, LoginPageGoesIntoTheOutputFolderByDefault) {
   ASSERT_EQ(Publish({"--with-login-page"}).exitCode, 0);
-  EXPECT_EQ(ReadFileBytes(out_ / "login" / "vexa.html"),
+  EXPECT_EQ(ReadFileBytes(m_out / "login" / "vexa.html"),
             ReadFileBytes(fs::path(ZN_DEMO_SITE_DIR) / "login.html"));
 }
 
 // The local deployment profile's addresses: the update server folder
 // "/vexa/zarnoth/" and the login page "/login/vexa.html" on one server.
 TEST_F(PublishLayoutTest, SiteRootServesTheLoginPageBesideTheUpdateFolder) {
-  const fs::path site = scratch_ / "server";
+  const fs::path site = m_scratch / "server";
   fs::create_directories(site);
   const ToolResult result = Publish({"--with-login-page", "--site-root", site.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_FALSE(fs::exists(out_ / "login"));
+  EXPECT_FALSE(fs::exists(m_out / "login"));
 
-  ServeProcess server(site, drives_.root());
+  ServeProcess server(site, m_drives.root());
   httplib::Client client("127.0.0.1", server.port());
   const auto page = client.Get("/login/vexa.html");
   ASSERT_TRUE(page);

@@ -18,13 +18,13 @@ namespace fs = std::filesystem;
 // folder, beside a secret that must stay unreachable even through a link.
 class ServeTest : public DriveRootTest {
  protected:
-  ServeTest() : scratch_(drives_.root()), served_(scratch_ / "served") {
-    WriteFileBytes(served_ / "mini" / "zn.ini", "[VERSION]\r\nGameVersion=1.0.0\r\n");
-    WriteFileBytes(served_ / "mini" / "zn.zip", RandomBytes(3 * 1024 * 1024 + 17));
-    WriteFileBytes(served_ / "empty.txt", "");
-    WriteFileBytes(scratch_ / "secret.txt", "secret");
-    fs::create_symlink(scratch_ / "secret.txt", served_ / "link-out.txt");
-    fs::create_symlink(served_ / "mini" / "zn.ini", served_ / "link-in.ini");
+  ServeTest() : m_scratch(m_drives.root()), m_served(m_scratch / "served") {
+    WriteFileBytes(m_served / "mini" / "zn.ini", "[VERSION]\r\nGameVersion=1.0.0\r\n");
+    WriteFileBytes(m_served / "mini" / "zn.zip", RandomBytes(3 * 1024 * 1024 + 17));
+    WriteFileBytes(m_served / "empty.txt", "");
+    WriteFileBytes(m_scratch / "secret.txt", "secret");
+    fs::create_symlink(m_scratch / "secret.txt", m_served / "link-out.txt");
+    fs::create_symlink(m_served / "mini" / "zn.ini", m_served / "link-in.ini");
   }
 
   static std::string RandomBytes(size_t size) {
@@ -40,15 +40,15 @@ class ServeTest : public DriveRootTest {
     return client.Get(path.c_str());
   }
 
-  fs::path scratch_;
-  fs::path served_;
+  fs::path m_scratch;
+  fs::path m_served;
 };
 
 TEST_F(ServeTest, AnnouncesItsEphemeralPortAndStopsCleanly) {
   for (const int signal : {SIGTERM, SIGINT}) {
-    ServeProcess server(served_, scratch_);
+    ServeProcess server(m_served, m_scratch);
     EXPECT_GT(server.port(), 0);
-    EXPECT_EQ(server.Out(), "zn-serve: serving " + served_.string() + " on http://127.0.0.1:" +
+    EXPECT_EQ(server.Out(), "zn-serve: serving " + m_served.string() + " on http://127.0.0.1:" +
                                 std::to_string(server.port()) + "/\n");
     EXPECT_EQ(server.Stop(signal), 0) << "signal " << signal;
   }
@@ -66,8 +66,8 @@ void PrintTo(const ServedFileCase& value, std::ostream* out) { *out << value.nam
 class ServedFileTest : public ServeTest, public ::testing::WithParamInterface<ServedFileCase> {};
 
 TEST_P(ServedFileTest, AnswersWithTheWholeFileAndItsSize) {
-  ServeProcess server(served_, scratch_);
-  const std::string expected = ReadFileBytes(served_ / GetParam().file);
+  ServeProcess server(m_served, m_scratch);
+  const std::string expected = ReadFileBytes(m_served / GetParam().file);
   const auto response = Get(server, GetParam().path);
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
@@ -100,7 +100,7 @@ void PrintTo(const RefusedCase& value, std::ostream* out) { *out << value.name; 
 class RefusedPathTest : public ServeTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedPathTest, NeverAnswersWithAFile) {
-  ServeProcess server(served_, scratch_);
+  ServeProcess server(m_served, m_scratch);
   const auto response = Get(server, GetParam().path);
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, GetParam().status);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServeTest, LogsEachRequestAsOneLine) {
-  ServeProcess server(served_, scratch_);
+  ServeProcess server(m_served, m_scratch);
   ASSERT_TRUE(Get(server, "/mini/zn.zip"));
   ASSERT_TRUE(Get(server, "/nothing-here"));
   ASSERT_EQ(server.Stop(SIGTERM), 0);
@@ -149,9 +149,9 @@ class BadServeArgumentsTest : public ServeTest,
 TEST_P(BadServeArgumentsTest, ExitsWithAReason) {
   std::vector<std::string> arguments = GetParam().arguments;
   for (std::string& argument : arguments) {
-    if (argument == "SERVED") argument = served_.string();
+    if (argument == "SERVED") argument = m_served.string();
   }
-  const ToolResult result = RunTool(ToolPath("zn-serve"), arguments, scratch_);
+  const ToolResult result = RunTool(ToolPath("zn-serve"), arguments, m_scratch);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
   EXPECT_EQ(result.out, "");

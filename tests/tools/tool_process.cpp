@@ -51,32 +51,32 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
 }
 
 ServeProcess::ServeProcess(const fs::path& root, const fs::path& scratch)
-    : out_(scratch / "serve.stdout"), err_(scratch / "serve.stderr") {
+    : m_out(scratch / "serve.stdout"), m_err(scratch / "serve.stderr") {
   const fs::path portFile = scratch / "serve.port";
   fs::remove(portFile);  // left by an earlier server
-  pid_ = Spawn(ToolPath("zn-serve"), {"--root", root.string(), "--port-file", portFile.string()},
-               out_, err_, {});
+  m_pid = Spawn(ToolPath("zn-serve"), {"--root", root.string(), "--port-file", portFile.string()},
+               m_out, m_err, {});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (port_ == 0 && std::chrono::steady_clock::now() < deadline) {
+  while (m_port == 0 && std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(portFile);
-    if (!(in >> port_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!(in >> m_port)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (port_ == 0) {
+  if (m_port == 0) {
     Stop(SIGKILL);
     throw std::runtime_error("zn-serve did not report its port: " + Err());
   }
 }
 
 ServeProcess::~ServeProcess() {
-  if (pid_ > 0) Stop(SIGKILL);
+  if (m_pid > 0) Stop(SIGKILL);
 }
 
 int ServeProcess::Stop(int signal) {
-  kill(pid_, signal);
-  const int code = WaitChild(pid_, 10000);
-  pid_ = -1;
+  kill(m_pid, signal);
+  const int code = WaitChild(m_pid, 10000);
+  m_pid = -1;
   return code;
 }
 
-std::string ServeProcess::Out() const { return ReadFileBytes(out_); }
-std::string ServeProcess::Err() const { return ReadFileBytes(err_); }
+std::string ServeProcess::Out() const { return ReadFileBytes(m_out); }
+std::string ServeProcess::Err() const { return ReadFileBytes(m_err); }

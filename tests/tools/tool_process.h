@@ -34,7 +34,7 @@ class ServeProcess {
   ServeProcess(const ServeProcess&) = delete;
   ServeProcess& operator=(const ServeProcess&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return m_port; }
   // Sends `signal` and waits; the exit code, or -1 if it did not exit
   // normally within a few seconds (it is then killed).
   int Stop(int signal);
@@ -42,8 +42,8 @@ class ServeProcess {
   std::string Err() const;
 
  private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  std::filesystem::path out_;
-  std::filesystem::path err_;
+  pid_t m_pid = -1;
+  int m_port = 0;
+  std::filesystem::path m_out;
+  std::filesystem::path m_err;
 };

@@ -24,14 +24,14 @@ std::wstring FirstMac() {
 // The process's current folder for one test (FullClient.txt is looked up there).
 class ScopedCurrentFolder {
  public:
-  explicit ScopedCurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
   }
-  ~ScopedCurrentFolder() { std::filesystem::current_path(previous_); }
+  ~ScopedCurrentFolder() { std::filesystem::current_path(m_previous); }
 
  private:
-  std::filesystem::path previous_;
+  std::filesystem::path m_previous;
 };
 
 class GameLaunchTest : public MainWindowTest {
@@ -44,7 +44,7 @@ class GameLaunchTest : public MainWindowTest {
                      "printf '%s' \"$1\" > \"$0.args.partial\" && mv \"$0.args.partial\" \"$0.args\"\n");
   }
   std::string WaitForGameFile(const char* suffix) const {
-    const std::filesystem::path file = drives_.Native(InstallPath(kGameExeName)).string() + suffix;
+    const std::filesystem::path file = m_drives.Native(InstallPath(kGameExeName)).string() + suffix;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < limit) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -76,7 +76,7 @@ class GameLaunchTest : public MainWindowTest {
 };
 
 TEST_F(GameLaunchTest, StartsTheGameInTheInstallFolderWithTheExactLine) {
-  const ScopedCurrentFolder here(drives_.root() / "work");
+  const ScopedCurrentFolder here(m_drives.root() / "work");
   TestMainWindow& window = OpenWindow();
   InstallRecordingGame();
   const std::wstring query = L"ip=10.0.0.1&port=7000&uid=42&agent=2&sign=abc";
@@ -84,7 +84,7 @@ TEST_F(GameLaunchTest, StartsTheGameInTheInstallFolderWithTheExactLine) {
 
   const std::wstring expected = ExpectedLine(L"false", query);
   EXPECT_EQ(WaitForGameFile(".args"), Utf8(expected));
-  EXPECT_EQ(WaitForGameFile(".cwd"), drives_.Native(L"C:\\Zarnoth").string() + "\n");
+  EXPECT_EQ(WaitForGameFile(".cwd"), m_drives.Native(L"C:\\Zarnoth").string() + "\n");
   EXPECT_EQ(window.LoginQuery(), query);
   EXPECT_TRUE(LogHas(L"资源服务器没有发生变化，准备启动游戏！"));
   EXPECT_TRUE(LogHas(L"微端参数：" + expected));
@@ -92,8 +92,8 @@ TEST_F(GameLaunchTest, StartsTheGameInTheInstallFolderWithTheExactLine) {
 }
 
 TEST_F(GameLaunchTest, FullClientFileInTheCurrentFolderSwitchesTheFullClientOn) {
-  const ScopedCurrentFolder here(drives_.root() / "work");
-  WriteFileBytes(drives_.root() / "work" / "FullClient.txt", "");
+  const ScopedCurrentFolder here(m_drives.root() / "work");
+  WriteFileBytes(m_drives.root() / "work" / "FullClient.txt", "");
   // The install folder's copy is not the one that counts.
   TestMainWindow& window = OpenWindow();
   LogInWith(window, L"a=1");
@@ -101,7 +101,7 @@ TEST_F(GameLaunchTest, FullClientFileInTheCurrentFolderSwitchesTheFullClientOn) 
 }
 
 TEST_F(GameLaunchTest, FullClientFileInTheInstallFolderOnlyDoesNotCount) {
-  const ScopedCurrentFolder here(drives_.root() / "work");
+  const ScopedCurrentFolder here(m_drives.root() / "work");
   WriteInstallFile(L"FullClient.txt", "");
   TestMainWindow& window = OpenWindow();
   LogInWith(window, L"a=1");
@@ -109,7 +109,7 @@ TEST_F(GameLaunchTest, FullClientFileInTheInstallFolderOnlyDoesNotCount) {
 }
 
 TEST_F(GameLaunchTest, EmptyLoginQueryLeavesTheTrailingAmpersand) {
-  const ScopedCurrentFolder here(drives_.root() / "work");
+  const ScopedCurrentFolder here(m_drives.root() / "work");
   TestMainWindow& window = OpenWindow();
   LogInWith(window, L"");
   EXPECT_EQ(window.BuildGameCommandLine(), ExpectedLine(L"false", L""));
@@ -125,7 +125,7 @@ struct MarkerCase {
 class RelaunchMarkerTest : public GameLaunchTest, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(RelaunchMarkerTest, RemovesOnlyTheMarkersOfThisRelaunch) {
-  const ScopedCurrentFolder here(drives_.root() / "work");
+  const ScopedCurrentFolder here(m_drives.root() / "work");
   TestMainWindow& window = OpenWindow(GetParam().launcherLine);
   LogInWith(window, L"ip=1&port=2&UpdateLaunch=true&UpdateLaunchCount=2");
   EXPECT_EQ(window.BuildGameCommandLine(), ExpectedLine(L"false", GetParam().expectedQuery));
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(GameLaunchTest, CapturedAddressFromASelfUpdateLosesItsMarkers) {
-  const ScopedCurrentFolder here(drives_.root() / "work");
+  const ScopedCurrentFolder here(m_drives.root() / "work");
   const std::wstring address = UpdateServer() + L"?ip=1&port=2&userid=3&fatigue=0&signature=s";
   TestMainWindow& window = OpenWindow(L"GameUrl=" + address + L"&UpdateLaunch=true&UpdateLaunchCount=2");
   EXPECT_EQ(window.CapturedLoginUrl(), address + L"&UpdateLaunch=true&UpdateLaunchCount=2");
@@ -152,7 +152,7 @@ TEST_F(GameLaunchTest, CapturedAddressFromASelfUpdateLosesItsMarkers) {
 
 TEST_F(GameLaunchTest, PortalEditionRecordsTheGameInTheRegistry) {
   TestMainWindow& window = OpenWindow();
-  config_->m_strVersion = L"1.0.7";
+  m_config->m_strVersion = L"1.0.7";
   window.LaunchGame();
   EXPECT_EQ(RegistryText(L""), L"C:\\Zarnoth\\zn.exe");
   EXPECT_EQ(RegistryText(L"version"), L"1.0.7");
@@ -165,7 +165,7 @@ TEST_F(GameLaunchTest, OtherEditionsNeverWriteTheRegistryRecord) {
     window.LaunchGame();
     EXPECT_EQ(RegistryText(L""), L"<none>") << agent;
     EXPECT_TRUE(LogHas(L"微端路径：C:\\Zarnoth\\zn.exe")) << agent;
-    window_.reset();
+    m_window.reset();
   }
 }
 

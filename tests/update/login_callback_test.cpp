@@ -32,8 +32,8 @@ TEST_F(LoginCallbackTest, WaitsWhileTheUpdatesRunAndKeepsTheFirstAddress) {
   EXPECT_TRUE(LogHas(L"OnVexaLoginCallback " + first));
   EXPECT_EQ(LogLinesStartingWith(L"!G_IF_GAME_UPDATE_FINISH").size(), 2u);
   EXPECT_EQ(window.LoginQuery(), L"");
-  EXPECT_EQ(settings_->ReadLastResUrl(2), L"");
-  EXPECT_EQ(config_->GetResUrl(), UpdateServer());
+  EXPECT_EQ(m_settings->ReadLastResUrl(2), L"");
+  EXPECT_EQ(m_config->GetResUrl(), UpdateServer());
   EXPECT_FALSE(GameStarted());
 }
 
@@ -43,7 +43,7 @@ TEST_F(LoginCallbackTest, SameServerStartsTheGameAndRemembersTheServer) {
   window.OnVexaLoginCallback(UpdateServer() + L"?" + kQuery);
 
   EXPECT_EQ(window.LoginQuery(), kQuery);
-  EXPECT_EQ(settings_->ReadLastResUrl(2), UpdateServer());
+  EXPECT_EQ(m_settings->ReadLastResUrl(2), UpdateServer());
   EXPECT_TRUE(LogHas(L"资源服务器没有发生变化，准备启动游戏！"));
   EXPECT_TRUE(GameStarted());
 }
@@ -60,16 +60,16 @@ TEST_P(OtherServerTest, UpdateRunsAgainFromStepOneAgainstTheNamedServer) {
   const std::wstring origin = UpdateServer().substr(0, UpdateServer().find(L"/vexa/"));
   const std::wstring named = origin + GetParam().folder;
   window.SetStep(kStepGameVersion);
-  downloads_->StopAllDownloads();
+  m_downloads->StopAllDownloads();
   G_IF_GAME_UPDATE_FINISH = true;
   window.OnVexaLoginCallback(named + L"?" + kQuery);
 
   EXPECT_TRUE(LogHas(L"资源服务器发生变化，需要重新更新! " + UpdateServer() + L" != " + named));
-  EXPECT_EQ(config_->GetResUrl(), named);
-  EXPECT_EQ(settings_->ReadLastResUrl(2), named);
+  EXPECT_EQ(m_config->GetResUrl(), named);
+  EXPECT_EQ(m_settings->ReadLastResUrl(2), named);
   EXPECT_FALSE(G_IF_GAME_UPDATE_FINISH);
   EXPECT_EQ(window.CurrentStep(), kStepLauncherVersion);
-  EXPECT_NE(downloads_->FindDownload(LaunchFileAddress(named)), nullptr);
+  EXPECT_NE(m_downloads->FindDownload(LaunchFileAddress(named)), nullptr);
   EXPECT_EQ(window.CapturedLoginUrl(), named + L"?" + kQuery);
   EXPECT_FALSE(GameStarted());
 }
@@ -95,9 +95,9 @@ TEST_P(UntrustedLoginTest, IsRefusedAndALaterTrustedLoginStillWorks) {
   EXPECT_TRUE(LogHas(L"Untrusted login address refused: " + untrusted));
   EXPECT_FALSE(LogHas(L"OnVexaLoginCallback " + untrusted));
   EXPECT_EQ(window.CapturedLoginUrl(), L"");
-  EXPECT_EQ(config_->GetResUrl(), UpdateServer());
-  EXPECT_EQ(settings_->ReadLastResUrl(2), L"");
-  EXPECT_EQ(downloads_->GetCount(), 0u);
+  EXPECT_EQ(m_config->GetResUrl(), UpdateServer());
+  EXPECT_EQ(m_settings->ReadLastResUrl(2), L"");
+  EXPECT_EQ(m_downloads->GetCount(), 0u);
   EXPECT_FALSE(GameStarted());
 
   const std::wstring trusted = UpdateServer() + L"?" + kQuery;
@@ -115,25 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LoginCallbackTest, TestEnvironmentComparesAgainstTheRsyncFolder) {
-  WriteFileBytes(drives_.Native(L"C:\\zarnothlaunchasync.txt"), "");
+  WriteFileBytes(m_drives.Native(L"C:\\zarnothlaunchasync.txt"), "");
   StartProcess(2);
   TestMainWindow& window = OpenWindow();
   const std::wstring rsync = UpdateServer().substr(0, UpdateServer().size() - 1) + L"_rsync/";
-  config_->SetResUrl(rsync);
+  m_config->SetResUrl(rsync);
   G_IF_GAME_UPDATE_FINISH = true;
   window.OnVexaLoginCallback(UpdateServer() + L"?" + kQuery);
 
-  EXPECT_EQ(settings_->ReadLastResUrl(2), UpdateServer());
-  EXPECT_EQ(config_->GetResUrl(), rsync);
+  EXPECT_EQ(m_settings->ReadLastResUrl(2), UpdateServer());
+  EXPECT_EQ(m_config->GetResUrl(), rsync);
   EXPECT_EQ(window.LoginQuery(), kQuery);
   EXPECT_TRUE(GameStarted());
 }
 
 TEST_F(LoginCallbackTest, QQEditionOnTheTestEnvironmentGoesToTheTestGameServer) {
-  WriteFileBytes(drives_.Native(L"C:\\zarnothlaunchasync.txt"), "");
+  WriteFileBytes(m_drives.Native(L"C:\\zarnothlaunchasync.txt"), "");
   StartProcess(8);
   TestMainWindow& window = OpenWindow();
-  config_->SetResUrl(UpdateServer().substr(0, UpdateServer().size() - 1) + L"_rsync/");
+  m_config->SetResUrl(UpdateServer().substr(0, UpdateServer().size() - 1) + L"_rsync/");
   G_IF_GAME_UPDATE_FINISH = true;
   window.OnVexaLoginCallback(UpdateServer() + L"?serverid=7&openid=o&ip=9.9.9.9&a=1");
 
@@ -188,8 +188,8 @@ class LocalLastServerTest : public MainWindowTest, public ::testing::WithParamIn
 TEST_P(LocalLastServerTest, LogsTheLastServerWithTheCurrentKey) {
   const LastServerCase& c = GetParam();
   StartProcess(8);
-  settings_->WriteLastServer(8, c.lastServer);
-  settings_->WriteCmdLine(8, c.savedHallLine);
+  m_settings->WriteLastServer(8, c.lastServer);
+  m_settings->WriteCmdLine(8, c.savedHallLine);
   OpenWindow();
   const auto lines = LogLinesStartingWith(L"m_strQQLocalLastServer=");
   if (c.expectedLine == nullptr) {
@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, LocalLastServerIsOnlyBuiltForThePlatformHallEdition) {
   StartProcess(14);
-  settings_->WriteLastServer(14, L"http://s.example/?b=2");
-  settings_->WriteCmdLine(14, L"openkey=K");
+  m_settings->WriteLastServer(14, L"http://s.example/?b=2");
+  m_settings->WriteCmdLine(14, L"openkey=K");
   OpenWindow().BuildLocalLastServer();
   EXPECT_TRUE(LogLinesStartingWith(L"m_strQQLocalLastServer=").empty());
 }

@@ -99,7 +99,7 @@ TEST_F(MainWindowLogicTest, CommandLineOfASelfUpdateRestoresTheLoginAndTheCount)
       OpenWindow(L"GameUrl=" + login + L"&UpdateLaunch=true&UpdateLaunchCount=2");
   EXPECT_EQ(window.CapturedLoginUrl(), login + L"&UpdateLaunch=true&UpdateLaunchCount=2");
   EXPECT_EQ(window.UpdateLaunchCount(), 2);
-  EXPECT_EQ(config_->GetResUrl(), UpdateServer());
+  EXPECT_EQ(m_config->GetResUrl(), UpdateServer());
   EXPECT_TRUE(LogHas(L"m_nUpdateLaunchCount=2"));
 }
 
@@ -114,8 +114,8 @@ TEST_F(MainWindowLogicTest, MovingToTheSameFolderDoesNothing) {
   TestMainWindow& window = OpenWindow();
   WriteInstallFile(L"zn.exe", "game");
   window.MoveInstallFolder(L"C:\\Zarnoth\\");
-  EXPECT_EQ(ReadFileBytes(drives_.Native(L"C:\\Zarnoth\\zn.exe")), "game");
-  EXPECT_EQ(settings_->ReadPath(2), L"");
+  EXPECT_EQ(ReadFileBytes(m_drives.Native(L"C:\\Zarnoth\\zn.exe")), "game");
+  EXPECT_EQ(m_settings->ReadPath(2), L"");
 }
 
 TEST_F(MainWindowLogicTest, MovingTheInstallFolderTakesTheGameAlongAndRemembersIt) {
@@ -124,10 +124,10 @@ TEST_F(MainWindowLogicTest, MovingTheInstallFolderTakesTheGameAlongAndRemembersI
   WriteInstallFile(L"zn.exe", "game");
   WriteInstallFile(L"zn_Data\\level.dat", "level");
   window.MoveInstallFolder(L"D:\\Games\\Zarnoth\\");
-  EXPECT_EQ(ReadFileBytes(drives_.Native(L"D:\\Games\\Zarnoth\\zn.exe")), "game");
-  EXPECT_EQ(ReadFileBytes(drives_.Native(L"D:\\Games\\Zarnoth\\zn_Data\\level.dat")), "level");
+  EXPECT_EQ(ReadFileBytes(m_drives.Native(L"D:\\Games\\Zarnoth\\zn.exe")), "game");
+  EXPECT_EQ(ReadFileBytes(m_drives.Native(L"D:\\Games\\Zarnoth\\zn_Data\\level.dat")), "level");
   // The running launcher becomes the new folder's launch.exe.
-  EXPECT_EQ(ReadFileBytes(drives_.Native(L"D:\\Games\\Zarnoth\\launch.exe")), "launcher");
-  EXPECT_FALSE(std::filesystem::exists(drives_.Native(L"C:\\Zarnoth")));
-  EXPECT_EQ(settings_->ReadPath(2), L"D:\\Games\\Zarnoth\\");
+  EXPECT_EQ(ReadFileBytes(m_drives.Native(L"D:\\Games\\Zarnoth\\launch.exe")), "launcher");
+  EXPECT_FALSE(std::filesystem::exists(m_drives.Native(L"C:\\Zarnoth")));
+  EXPECT_EQ(m_settings->ReadPath(2), L"D:\\Games\\Zarnoth\\");
 }

@@ -25,19 +25,19 @@ class QQPlatformFlowTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    platform_.server().Get("/nlaucher/recommend.php", [this](const httplib::Request& request, httplib::Response& response) {
+    m_platform.server().Get("/nlaucher/recommend.php", [this](const httplib::Request& request, httplib::Response& response) {
       Record(request);
-      std::lock_guard<std::mutex> lock(mutex_);
-      response.set_content(answer_, "text/plain");
+      std::lock_guard<std::mutex> lock(m_mutex);
+      response.set_content(m_answer, "text/plain");
     });
-    platform_.server().Get("/nlaucher/lastvisit.php", [this](const httplib::Request& request, httplib::Response& response) {
+    m_platform.server().Get("/nlaucher/lastvisit.php", [this](const httplib::Request& request, httplib::Response& response) {
       Record(request);
       response.set_content("ok", "text/plain");
     });
-    platform_.Start();
-    SetPartnerPlatformHostForTest(platform_.Url(""));
+    m_platform.Start();
+    SetPartnerPlatformHostForTest(m_platform.Url(""));
     StartProcess(8);
-    settings_->WriteCmdLine(8, L"openid=O1&openkey=K1&MutexKey=m");
+    m_settings->WriteCmdLine(8, L"openid=O1&openkey=K1&MutexKey=m");
   }
 
   // The updates are finished: the start button is enabled, as the update steps leave it.
@@ -52,34 +52,34 @@ class QQPlatformFlowTest : public MainWindowTest {
   void PressStartAndWait(TestMainWindow& window) {
     window.DispatchClickAt(kQQStartX, kQQStartY);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (requests_->GetCount() != 0 && std::chrono::steady_clock::now() < limit) {
+    while (m_requests->GetCount() != 0 && std::chrono::steady_clock::now() < limit) {
       window.OnKickIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_EQ(requests_->GetCount(), 0u);
+    ASSERT_EQ(m_requests->GetCount(), 0u);
   }
 
   void SetAnswer(const std::string& answer) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answer_ = answer;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answer = answer;
   }
 
   std::vector<std::string> Targets() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return targets_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_targets;
   }
 
-  LocalHttpServer platform_;
+  LocalHttpServer m_platform;
 
  private:
   void Record(const httplib::Request& request) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    targets_.push_back(request.target);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_targets.push_back(request.target);
   }
 
-  std::mutex mutex_;
-  std::string answer_;
-  std::vector<std::string> targets_;
+  std::mutex m_mutex;
+  std::string m_answer;
+  std::vector<std::string> m_targets;
 };
 
 TEST_F(QQPlatformFlowTest, RecommendedServerLogsInAndTheVisitIsReported) {
@@ -98,7 +98,7 @@ TEST_F(QQPlatformFlowTest, RecommendedServerLogsInAndTheVisitIsReported) {
                                      L"&ip=127.0.0.1:9001&port=8000";
   EXPECT_EQ(window.CapturedLoginUrl(), UpdateServer() + L"?" + expectedQuery);
   EXPECT_EQ(window.LoginQuery(), expectedQuery);
-  EXPECT_TRUE(LogHas(L"_OnVerifyQQServerStatus:" + answer));
+  EXPECT_TRUE(LogHas(L"OnVerifyQQServerStatus:" + answer));
   EXPECT_FALSE(LogLinesStartingWith(L"微端参数：").empty());
   EXPECT_TRUE(window.MessageBoxQueue().empty());
 }
@@ -156,7 +156,7 @@ TEST_F(QQPlatformFlowTest, StartButtonIsDisabledWhileTheRequestRuns) {
   TestMainWindow& window = OpenFinishedWindow();
   window.DispatchClickAt(kQQStartX, kQQStartY);
   EXPECT_FALSE(window.QQStartButton().IsEnabled());
-  EXPECT_EQ(requests_->GetCount(), 1u);
+  EXPECT_EQ(m_requests->GetCount(), 1u);
 }
 
 }  // namespace

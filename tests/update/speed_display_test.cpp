@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, SpeedDisplayTakesTheTicksBytesFromTheDownloads) {
     response.set_content(std::string(5000, 'z'), "application/octet-stream");
   });
   server.Start();
-  CHttpDownload* task = downloads_->AddDownload(server.Url("/mini/zn.zip"), InstallPath(L"zn.zip"));
+  CHttpDownload* task = m_downloads->AddDownload(server.Url("/mini/zn.zip"), InstallPath(L"zn.zip"));
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!task->IsFinished() && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, SpeedDisplayTakesTheTicksBytesFromTheDownloads) {
   window.UpdateSpeedDisplay();
   EXPECT_EQ(companion.Label(kIdLabelStatus).GetWindowText(), L"下载速度:0KB/s   ");
   EXPECT_EQ(companion.Label(kIdLabelRemaining).GetWindowText(), L"");
-  downloads_->StopAllDownloads();
+  m_downloads->StopAllDownloads();
 }
 
 }  // namespace

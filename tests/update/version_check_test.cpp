@@ -91,7 +91,7 @@ TEST_P(GameVersionTest, ComparesTheOfferedGameWithTheInstalledOne) {
   if (c.gameExePresent) WriteInstallFile(kGameExeName, "game");
   // Entering step 3 reads the installed version; its download is not wanted here.
   window.SetStep(kStepGameVersion);
-  downloads_->StopAllDownloads();
+  m_downloads->StopAllDownloads();
   WriteInstallFile(kGameVersionTempFile, c.offeredFile);
   EXPECT_EQ(window.IsUpToDate(kVersionGame), c.upToDate);
   EXPECT_EQ(LogHas(kMessage8Box), c.message8);

@@ -74,8 +74,8 @@ class LoginPageTest : public MainWindowTest, public ::testing::WithParamInterfac
 TEST_P(LoginPageTest, IsTheEditionsPageWithItsAppendedValues) {
   const LoginPageCase& c = GetParam();
   StartProcess(c.agent);
-  settings_->WritePos(c.agent, c.pos);
-  settings_->WriteCmdLine(c.agent, c.cmdLine);
+  m_settings->WritePos(c.agent, c.pos);
+  m_settings->WriteCmdLine(c.agent, c.cmdLine);
   OpenWindow();
   std::wstring appended;
   if (c.appended != nullptr) {

@@ -102,7 +102,7 @@ TEST_F(NavigationTest, PlatformLoginKeepsTheAddressAsSentAndLogsInAdjusted) {
   TestMainWindow& window = OpenWindow();
   const std::wstring login = L"http://game3.example/?" + kPlatformLoginQuery + L"&clientcdn=" + UpdateServer();
   EXPECT_TRUE(Navigate(login));
-  EXPECT_EQ(settings_->ReadLastServer(8), login);
+  EXPECT_EQ(m_settings->ReadLastServer(8), login);
   EXPECT_EQ(window.CapturedLoginUrl(),
             UpdateServer() + L"?" + kPlatformLoginQuery + L"&clientcdn=" + UpdateServer() +
                 L"&ip=game3.example&port=8000");

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 bool ParsedOptions::Has(const std::string& name) const {
-  return values_.count(name) != 0 || flags_.count(name) != 0;
+  return m_values.count(name) != 0 || m_flags.count(name) != 0;
 }
 
 std::string ParsedOptions::Value(const std::string& name, const std::string& fallback) const {
-  const auto found = values_.find(name);
-  return found == values_.end() ? fallback : found->second;
+  const auto found = m_values.find(name);
+  return found == m_values.end() ? fallback : found->second;
 }
 
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& arguments,
@@ -39,13 +39,13 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& argume
         error = "option --" + name + " takes no value";
         return std::nullopt;
       }
-      parsed.flags_.insert(name);
+      parsed.m_flags.insert(name);
       continue;
     }
     if (equals != std::string::npos) {
-      parsed.values_[name] = argument.substr(equals + 1);
+      parsed.m_values[name] = argument.substr(equals + 1);
     } else if (at + 1 < arguments.size()) {
-      parsed.values_[name] = arguments[++at];
+      parsed.m_values[name] = arguments[++at];
     } else {
       error = "option --" + name + " needs a value";
       return std::nullopt;

@@ -22,8 +22,8 @@ class ParsedOptions {
  private:
   friend std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>&,
                                                    const std::vector<OptionSpec>&, std::string&);
-  std::map<std::string, std::string> values_;
-  std::set<std::string> flags_;
+  std::map<std::string, std::string> m_values;
+  std::set<std::string> m_flags;
 };
 
 // Parses `arguments` (without the program name). On failure returns nothing

@@ -102,12 +102,12 @@ bool IsAscii(const std::string& text) {
 
 class ZipWriter {
  public:
-  explicit ZipWriter(const fs::path& archive) : archive_(archive) {
-    zip_ = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
-    if (zip_ == nullptr) throw PublishError("cannot create " + archive.string());
+  explicit ZipWriter(const fs::path& archive) : m_archive(archive) {
+    m_zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    if (m_zip == nullptr) throw PublishError("cannot create " + archive.string());
   }
   ~ZipWriter() {
-    if (zip_ != nullptr) zipClose(zip_, nullptr);
+    if (m_zip != nullptr) zipClose(m_zip, nullptr);
   }
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
@@ -120,19 +120,19 @@ class ZipWriter {
     const std::string extra = ExtendedTimestamp(entry.status.st_mtime);
     const auto size = static_cast<uint64_t>(entry.status.st_size);
     const int opened = zipOpenNewFileInZip4_64(
-        zip_, entry.name.c_str(), &info, extra.data(), static_cast<uInt>(extra.size()),
+        m_zip, entry.name.c_str(), &info, extra.data(), static_cast<uInt>(extra.size()),
         extra.data(), static_cast<uInt>(extra.size()), nullptr, isFolder ? 0 : Z_DEFLATED,
         Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
         kMadeOnUnix | kZipVersion, IsAscii(entry.name) ? 0 : kUtf8NameFlag,
         !isFolder && size >= 0xFFFFFFFFu ? 1 : 0);
     if (opened != ZIP_OK) Fail();
     if (!isFolder) CopyData(entry.file);
-    if (zipCloseFileInZip(zip_) != ZIP_OK) Fail();
+    if (zipCloseFileInZip(m_zip) != ZIP_OK) Fail();
   }
 
   void Close() {
-    const int closed = zipClose(zip_, nullptr);
-    zip_ = nullptr;
+    const int closed = zipClose(m_zip, nullptr);
+    m_zip = nullptr;
     if (closed != ZIP_OK) Fail();
   }
 
@@ -144,15 +144,15 @@ class ZipWriter {
     while (in) {
       in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
       const auto read = static_cast<unsigned>(in.gcount());
-      if (read > 0 && zipWriteInFileInZip(zip_, buffer.data(), read) != ZIP_OK) Fail();
+      if (read > 0 && zipWriteInFileInZip(m_zip, buffer.data(), read) != ZIP_OK) Fail();
     }
     if (in.bad()) throw PublishError("cannot read " + file.string());
   }
 
-  [[noreturn]] void Fail() const { throw PublishError("cannot write " + archive_.string()); }
+  [[noreturn]] void Fail() const { throw PublishError("cannot write " + m_archive.string()); }
 
-  fs::path archive_;
-  zipFile zip_ = nullptr;
+  fs::path m_archive;
+  zipFile m_zip = nullptr;
 };
 
 }  // namespace

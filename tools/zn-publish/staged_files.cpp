@@ -26,31 +26,31 @@ StagedFiles::StagedFiles(const fs::path& destinationFolder) {
     throw PublishError("cannot create a working folder beside " + destinationFolder.string() +
                        ": " + std::strerror(errno));
   }
-  folder_ = pattern;
+  m_folder = pattern;
 }
 
 StagedFiles::~StagedFiles() {
   std::error_code ignored;
-  fs::remove_all(folder_, ignored);
+  fs::remove_all(m_folder, ignored);
 }
 
 fs::path StagedFiles::Stage(const fs::path& destination) {
-  const fs::path staged = folder_ / std::to_string(files_.size());
-  files_.emplace_back(staged, destination);
+  const fs::path staged = m_folder / std::to_string(m_files.size());
+  m_files.emplace_back(staged, destination);
   return staged;
 }
 
 void StagedFiles::Commit() {
   // A folder or anything else in a file's place would stop the moves half
   // way; find it before the first move.
-  for (const auto& [staged, destination] : files_) {
+  for (const auto& [staged, destination] : m_files) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(destination, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
       throw PublishError("cannot put " + destination.string() + " in place: not a file");
     }
   }
-  for (const auto& [staged, destination] : files_) {
+  for (const auto& [staged, destination] : m_files) {
     std::error_code error;
     fs::create_directories(destination.parent_path(), error);
     if (!error) fs::rename(staged, destination, error);
@@ -58,5 +58,5 @@ void StagedFiles::Commit() {
       throw PublishError("cannot put " + destination.string() + " in place: " + error.message());
     }
   }
-  files_.clear();
+  m_files.clear();
 }

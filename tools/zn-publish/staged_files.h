@@ -22,6 +22,6 @@ class StagedFiles {
   void Commit();
 
  private:
-  std::filesystem::path folder_;
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files_;
+  std::filesystem::path m_folder;
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> m_files;
 };

@@ -19,29 +19,29 @@ void Refuse(httplib::Response& response, int status, const std::string& text) {
 
 }  // namespace
 
-StaticFileServer::StaticFileServer(std::filesystem::path root) : root_(std::move(root)) {
+StaticFileServer::StaticFileServer(std::filesystem::path root) : m_root(std::move(root)) {
   const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
     Serve(request, response);
   };
-  server_.Get(".*", serve);
+  m_server.Get(".*", serve);
   // Anything but GET and HEAD is not offered; httplib answers unmatched
   // methods itself, and the logger still sees them.
-  server_.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+  m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
     Log(request, response);
   });
 }
 
 int StaticFileServer::Bind(const std::string& host, int port) {
-  if (port == 0) return server_.bind_to_any_port(host);
-  return server_.bind_to_port(host, port) ? port : -1;
+  if (port == 0) return m_server.bind_to_any_port(host);
+  return m_server.bind_to_port(host, port) ? port : -1;
 }
 
-bool StaticFileServer::Run() { return server_.listen_after_bind(); }
+bool StaticFileServer::Run() { return m_server.listen_after_bind(); }
 
-void StaticFileServer::Stop() { server_.stop(); }
+void StaticFileServer::Stop() { m_server.stop(); }
 
 void StaticFileServer::Serve(const httplib::Request& request, httplib::Response& response) const {
-  const ResolvedFile resolved = ResolveStaticFile(root_, request.path);
+  const ResolvedFile resolved = ResolveStaticFile(m_root, request.path);
   if (resolved.kind == ResolvedFile::Kind::Forbidden) return Refuse(response, 403, "Forbidden");
   if (resolved.kind == ResolvedFile::Kind::NotFound) return Refuse(response, 404, "Not Found");
 
@@ -71,7 +71,7 @@ void StaticFileServer::Serve(const httplib::Request& request, httplib::Response&
 
 void StaticFileServer::Log(const httplib::Request& request, const httplib::Response& response) {
   const size_t bytes = response.content_length_ != 0 ? response.content_length_ : response.body.size();
-  std::lock_guard<std::mutex> hold(logLock_);
+  std::lock_guard<std::mutex> hold(m_logLock);
   std::fprintf(stderr, "%s %s %d %zu\n", request.method.c_str(), request.path.c_str(),
                response.status, bytes);
   std::fflush(stderr);

@@ -16,7 +16,7 @@ class StaticFileServer {
   int Bind(const std::string& host, int port);
   // Serves until Stop(); false if the server could not run.
   bool Run();
-  bool IsRunning() const { return server_.is_running(); }
+  bool IsRunning() const { return m_server.is_running(); }
   // Safe to call from another thread once IsRunning().
   void Stop();
 
@@ -24,7 +24,7 @@ class StaticFileServer {
   void Serve(const httplib::Request& request, httplib::Response& response) const;
   void Log(const httplib::Request& request, const httplib::Response& response);
 
-  std::filesystem::path root_;
-  httplib::Server server_;
-  std::mutex logLock_;
+  std::filesystem::path m_root;
+  httplib::Server m_server;
+  std::mutex m_logLock;
 };

@@ -24,17 +24,17 @@ namespace os {
 
 class DirectorySearch {
  public:
-  explicit DirectorySearch(std::vector<FindData> entries) : entries_(std::move(entries)) {}
+  explicit DirectorySearch(std::vector<FindData> entries) : m_entries(std::move(entries)) {}
 
   bool Next(FindData& next) {
-    if (position_ >= entries_.size()) return false;
-    next = entries_[position_++];
+    if (m_position >= m_entries.size()) return false;
+    next = m_entries[m_position++];
     return true;
   }
 
  private:
-  std::vector<FindData> entries_;
-  size_t position_ = 0;
+  std::vector<FindData> m_entries;
+  size_t m_position = 0;
 };
 
 namespace {

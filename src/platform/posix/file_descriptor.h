@@ -6,24 +6,24 @@ namespace os::posix {
 
 class FileDescriptor {
  public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
   ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (m_fd >= 0) ::close(m_fd);
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
 
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
+  int get() const { return m_fd; }
+  bool valid() const { return m_fd >= 0; }
   // Closes now so that a failed close (a late write error) can be reported.
   int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
+    const int result = ::close(m_fd);
+    m_fd = -1;
     return result;
   }
 
  private:
-  int fd_;
+  int m_fd;
 };
 
 }  // namespace os::posix

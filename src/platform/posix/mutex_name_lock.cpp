@@ -48,27 +48,27 @@ uint32_t WindowsErrorFromErrno(int error) {
 class GuardLock {
  public:
   explicit GuardLock(const std::string& guardPath)
-      : fd_(::open(guardPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-    if (fd_ >= 0 && FlockRetrying(fd_, LOCK_EX) != 0) {
-      error_ = errno;
-      ::close(fd_);
-      fd_ = -1;
-    } else if (fd_ < 0) {
-      error_ = errno;
+      : m_fd(::open(guardPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    if (m_fd >= 0 && FlockRetrying(m_fd, LOCK_EX) != 0) {
+      m_error = errno;
+      ::close(m_fd);
+      m_fd = -1;
+    } else if (m_fd < 0) {
+      m_error = errno;
     }
   }
   ~GuardLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing drops the flock
+    if (m_fd >= 0) ::close(m_fd);  // closing drops the flock
   }
   GuardLock(const GuardLock&) = delete;
   GuardLock& operator=(const GuardLock&) = delete;
 
-  bool held() const { return fd_ >= 0; }
-  int error() const { return error_; }
+  bool held() const { return m_fd >= 0; }
+  int error() const { return m_error; }
 
  private:
-  int fd_;
-  int error_ = 0;
+  int m_fd;
+  int m_error = 0;
 };
 
 std::string MutexFolder() {

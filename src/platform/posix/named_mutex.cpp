@@ -30,23 +30,23 @@ struct MutexObject {
 class MutexObjectTable {
  public:
   std::shared_ptr<MutexObject> Find(const std::string& key, bool fresh) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = objects_.begin(); it != objects_.end();) {
-      it = it->second.expired() ? objects_.erase(it) : std::next(it);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_objects.begin(); it != m_objects.end();) {
+      it = it->second.expired() ? m_objects.erase(it) : std::next(it);
     }
     if (!fresh) {
-      if (auto found = objects_[key].lock()) return found;
+      if (auto found = m_objects[key].lock()) return found;
     }
     // A name that nobody held is a new object even if a closing handle of
     // this process has not dropped the old one yet.
     auto created = std::make_shared<MutexObject>();
-    objects_[key] = created;
+    m_objects[key] = created;
     return created;
   }
 
  private:
-  std::mutex mutex_;
-  std::map<std::string, std::weak_ptr<MutexObject>> objects_;
+  std::mutex m_mutex;
+  std::map<std::string, std::weak_ptr<MutexObject>> m_objects;
 };
 
 MutexObjectTable& Objects() {
@@ -61,16 +61,16 @@ MutexHandle NullHandle() { return MutexHandle(nullptr, &CloseMutexHandle); }
 class NamedMutex {
  public:
   NamedMutex(std::shared_ptr<MutexObject> object, posix::MutexNameLock lock)
-      : object_(std::move(object)), lock_(std::move(lock)) {}
-  ~NamedMutex() { posix::ReleaseMutexNameLock(lock_); }
+      : m_object(std::move(object)), m_lock(std::move(lock)) {}
+  ~NamedMutex() { posix::ReleaseMutexNameLock(m_lock); }
   NamedMutex(const NamedMutex&) = delete;
   NamedMutex& operator=(const NamedMutex&) = delete;
 
-  MutexObject& object() { return *object_; }
+  MutexObject& object() { return *m_object; }
 
  private:
-  std::shared_ptr<MutexObject> object_;
-  posix::MutexNameLock lock_;
+  std::shared_ptr<MutexObject> m_object;
+  posix::MutexNameLock m_lock;
 };
 
 void CloseMutexHandle(NamedMutex* mutex) { delete mutex; }

@@ -148,7 +148,7 @@ ProfileDocument ProfileDocument::Parse(const std::string& bytes) {
   ProfileDocument document;
   if (StartsWith(bytes, kUtf16LeBom) || StartsWith(bytes, kUtf16BeBom)) {
     const bool bigEndian = StartsWith(bytes, kUtf16BeBom);
-    document.encoding_ = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
+    document.m_encoding = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
     constexpr size_t kBomSize = 2;
     // An odd last byte is not a character and is dropped.
     std::u16string units((bytes.size() - kBomSize) / 2, u'\0');
@@ -158,18 +158,18 @@ ProfileDocument ProfileDocument::Parse(const std::string& bytes) {
       units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     }
     for (const auto& [begin, end] : SplitLines(units)) {
-      document.lines_.push_back({DecodeUtf16(units, begin, end),
+      document.m_lines.push_back({DecodeUtf16(units, begin, end),
                                  bytes.substr(kBomSize + 2 * begin, 2 * (end - begin)), false});
     }
     return document;
   }
   const bool utf8Bom = StartsWith(bytes, kUtf8Bom);
-  document.encoding_ = utf8Bom ? Encoding::Utf8WithBom : Encoding::Ansi;
+  document.m_encoding = utf8Bom ? Encoding::Utf8WithBom : Encoding::Ansi;
   const std::string body = utf8Bom ? bytes.substr(3) : bytes;
   const uint32_t codePage = utf8Bom ? kCodePageUtf8 : kCodePageAnsi;
   for (const auto& [begin, end] : SplitLines(body)) {
     std::string original = body.substr(begin, end - begin);
-    document.lines_.push_back({MultiByteToWideChar(codePage, original), std::move(original), false});
+    document.m_lines.push_back({MultiByteToWideChar(codePage, original), std::move(original), false});
   }
   return document;
 }
@@ -179,13 +179,13 @@ std::optional<ProfileDocument::SectionSpan> ProfileDocument::FindSection(
   // The lines before the first header form a section without a name.
   std::optional<size_t> begin;
   if (name.empty()) begin = 0;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const LineMeaning meaning = Interpret(lines_[i].text);
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    const LineMeaning meaning = Interpret(m_lines[i].text);
     if (meaning.kind != LineMeaning::Kind::Header) continue;
     if (begin) return SectionSpan{*begin, i};
     if (EqualIgnoringCase(meaning.name, name)) begin = i + 1;
   }
-  if (begin) return SectionSpan{*begin, lines_.size()};
+  if (begin) return SectionSpan{*begin, m_lines.size()};
   return std::nullopt;
 }
 
@@ -195,7 +195,7 @@ std::optional<std::wstring> ProfileDocument::Find(const std::wstring& section,
   if (!span) return std::nullopt;
   const std::wstring keyName = NormalizeName(key);
   for (size_t i = span->begin; i < span->end; ++i) {
-    const LineMeaning meaning = Interpret(lines_[i].text);
+    const LineMeaning meaning = Interpret(m_lines[i].text);
     // The first line with the name decides, even one without '='.
     if (meaning.kind == LineMeaning::Kind::Entry && EqualIgnoringCase(meaning.name, keyName)) {
       return meaning.value;
@@ -215,43 +215,43 @@ bool ProfileDocument::Set(const std::wstring& section, const std::wstring& key,
   const std::optional<SectionSpan> span = FindSection(sectionName);
   if (!span) {
     if (!newValue) return false;
-    lines_.push_back(EditedLine(L"[" + sectionName + L"]"));
-    lines_.push_back(EditedLine(keyName + L"=" + *newValue));
+    m_lines.push_back(EditedLine(L"[" + sectionName + L"]"));
+    m_lines.push_back(EditedLine(keyName + L"=" + *newValue));
     return true;
   }
   std::optional<size_t> lastContent;
   for (size_t i = span->begin; i < span->end; ++i) {
-    const LineMeaning meaning = Interpret(lines_[i].text);
+    const LineMeaning meaning = Interpret(m_lines[i].text);
     if (meaning.kind == LineMeaning::Kind::Blank) continue;
     lastContent = i;
     if (meaning.kind != LineMeaning::Kind::Entry || !EqualIgnoringCase(meaning.name, keyName)) {
       continue;
     }
     if (!newValue) {
-      lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+      m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
     if (meaning.value && meaning.untrimmedValue == *newValue) return false;
-    lines_[i] = EditedLine(meaning.name + L"=" + *newValue);
+    m_lines[i] = EditedLine(meaning.name + L"=" + *newValue);
     return true;
   }
   if (!newValue) return false;
   const size_t position = lastContent ? *lastContent + 1 : span->begin;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position),
+  m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(position),
                 EditedLine(keyName + L"=" + *newValue));
   return true;
 }
 
 std::string ProfileDocument::Serialize() const {
   std::string bytes;
-  switch (encoding_) {
+  switch (m_encoding) {
     case Encoding::Ansi: break;
     case Encoding::Utf8WithBom: bytes += kUtf8Bom; break;
     case Encoding::Utf16Le: bytes += kUtf16LeBom; break;
     case Encoding::Utf16Be: bytes += kUtf16BeBom; break;
   }
   const std::string lineEnd = Encode(L"\r\n");
-  for (const Line& line : lines_) {
+  for (const Line& line : m_lines) {
     bytes += line.edited ? Encode(line.text) : line.originalBytes;
     bytes += lineEnd;
   }
@@ -259,7 +259,7 @@ std::string ProfileDocument::Serialize() const {
 }
 
 std::string ProfileDocument::Encode(const std::wstring& text) const {
-  switch (encoding_) {
+  switch (m_encoding) {
     case Encoding::Utf16Le: return EncodeUtf16(text, false);
     case Encoding::Utf16Be: return EncodeUtf16(text, true);
     case Encoding::Utf8WithBom: return WideCharToMultiByte(kCodePageUtf8, text);

@@ -46,8 +46,8 @@ class ProfileDocument {
   std::string Encode(const std::wstring& text) const;
   static Line EditedLine(std::wstring text);
 
-  Encoding encoding_ = Encoding::Ansi;
-  std::vector<Line> lines_;
+  Encoding m_encoding = Encoding::Ansi;
+  std::vector<Line> m_lines;
 };
 
 }  // namespace os::posix

@@ -32,11 +32,11 @@ namespace os {
 
 class RegistryKey {
  public:
-  explicit RegistryKey(std::string folder) : folder_(std::move(folder)) {}
-  const std::string& folder() const { return folder_; }
+  explicit RegistryKey(std::string folder) : m_folder(std::move(folder)) {}
+  const std::string& folder() const { return m_folder; }
 
  private:
-  std::string folder_;
+  std::string m_folder;
 };
 
 namespace {
