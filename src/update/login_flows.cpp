@@ -129,7 +129,7 @@ void CDemoTranslucentDlg::RequestRecommendedServer() {
 
 void CDemoTranslucentDlg::OnVerifyQQServerStatus(CHttpTextRequest* request) {
   const std::wstring text = request->GetText();
-  WriteLog(L"OnVerifyQQServerStatus:" + text);
+  WriteLog(L"_OnVerifyQQServerStatus:" + text);
   if (text.empty()) {
     m_btnQQStart.EnableWindow(true);
     QueueMessageBox(GetMessage(20));

@@ -98,7 +98,7 @@ TEST_F(QQPlatformFlowTest, RecommendedServerLogsInAndTheVisitIsReported) {
                                      L"&ip=127.0.0.1:9001&port=8000";
   EXPECT_EQ(window.CapturedLoginUrl(), UpdateServer() + L"?" + expectedQuery);
   EXPECT_EQ(window.LoginQuery(), expectedQuery);
-  EXPECT_TRUE(LogHas(L"OnVerifyQQServerStatus:" + answer));
+  EXPECT_TRUE(LogHas(L"_OnVerifyQQServerStatus:" + answer));
   EXPECT_FALSE(LogLinesStartingWith(L"微端参数：").empty());
   EXPECT_TRUE(window.MessageBoxQueue().empty());
 }
