@@ -1,0 +1,1 @@
+#include "ui/headless/headless_toolkit.h"

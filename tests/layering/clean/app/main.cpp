@@ -1,0 +1,2 @@
+#include "update/main_window.h"
+#include "web/companion.h"

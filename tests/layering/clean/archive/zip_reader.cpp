@@ -1,0 +1,3 @@
+#include <unzip.h>
+#include <zlib.h>
+#include <minizip/ioapi.h>

@@ -1,0 +1,2 @@
+#include "deploy_profile.h"
+#include "platform/files.h"

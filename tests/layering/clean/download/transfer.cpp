@@ -1,0 +1,3 @@
+#include <curl/curl.h>
+#include <openssl/sha.h>
+#include <sodium.h>

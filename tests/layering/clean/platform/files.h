@@ -1,0 +1,2 @@
+#include <string>
+bool MoveFileW(const std::wstring& from, const std::wstring& to);

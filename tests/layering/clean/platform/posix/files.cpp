@@ -1,0 +1,3 @@
+#include "platform/files.h"
+#include "platform/posix/errors.h"
+#include <sys/stat.h>

@@ -1,0 +1,3 @@
+#include "resources/artwork.h"
+#include "config/messages.h"
+#include "common/lock.h"

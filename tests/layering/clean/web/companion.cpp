@@ -1,0 +1,2 @@
+#include "ui/web_browser.h"
+#include "config/log.h"

@@ -1,0 +1,3 @@
+#include "ui/headless/headless_toolkit.h"
+#include "config/log.h"
+#include <unistd.h>

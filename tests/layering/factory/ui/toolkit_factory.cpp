@@ -1,0 +1,2 @@
+#include "ui/headless/headless_toolkit.h"
+#include "ui/gtk/gtk_toolkit.h"

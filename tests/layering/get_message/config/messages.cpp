@@ -1,0 +1,1 @@
+std::wstring GetMessage(int id);

@@ -1,0 +1,1 @@
+int MessageBox(const wchar_t* text);

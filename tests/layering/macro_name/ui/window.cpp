@@ -1,0 +1,1 @@
+void Window::SetWindowText(const std::wstring& text) { if (small) Yield(); }

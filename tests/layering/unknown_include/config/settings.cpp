@@ -1,0 +1,2 @@
+#include "settings_private.h"
+#include "../../outside.h"
