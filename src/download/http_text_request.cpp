@@ -3,21 +3,13 @@
 #include <curl/curl.h>
 
 #include <cstring>
-#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "config/log.h"
+#include "download/curl_easy_handle.h"
 #include "download/curl_option.h"
 #include "download/text_body_decoding.h"
-
-namespace {
-
-struct EasyHandleCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
-}  // namespace
 
 CHttpTextRequest::~CHttpTextRequest() {
   if (m_worker.joinable()) m_worker.join();
@@ -60,7 +52,7 @@ void CHttpTextRequest::Run() {
   m_state.store(kStateRunning, std::memory_order_release);
   m_rawBody.clear();
   m_text.clear();
-  std::unique_ptr<CURL, EasyHandleCleanup> handle(curl_easy_init());
+  CurlEasyHandle handle(curl_easy_init());
   if (!handle) {
     m_state.store(kStateFailed, std::memory_order_release);
     return;

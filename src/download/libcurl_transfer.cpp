@@ -3,9 +3,9 @@
 #include <curl/curl.h>
 
 #include <cstdint>
-#include <memory>
 
 #include "config/log.h"
+#include "download/curl_easy_handle.h"
 #include "download/curl_option.h"
 #include "download/libcurl_download.h"
 
@@ -43,10 +43,6 @@ int OnProgress(void* userData, curl_off_t downloadTotal, curl_off_t downloadNow,
   return transfer->task->IsCancelRequested() ? 1 : 0;
 }
 
-struct EasyHandleCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
 // Sets every option of the transfer; a refused one fails the attempt but the
 // transfer is still performed with the rest.
 bool SetTransferOptions(CURL* handle, const std::wstring& url, Transfer& transfer) {
@@ -72,7 +68,7 @@ bool SetTransferOptions(CURL* handle, const std::wstring& url, Transfer& transfe
 }
 
 bool PerformTransfer(CLibCurlDownload& task, Transfer& transfer) {
-  std::unique_ptr<CURL, EasyHandleCleanup> handle(curl_easy_init());
+  CurlEasyHandle handle(curl_easy_init());
   if (!handle) return false;
   const std::wstring url = task.GetUrl();
   bool succeeded = SetTransferOptions(handle.get(), url, transfer);
