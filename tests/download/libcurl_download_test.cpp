@@ -8,6 +8,7 @@
 #include <string>
 
 #include "download/download_test_environment.h"
+#include "platform/files.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -269,14 +270,38 @@ TEST_F(LibCurlDownloadTest, ReDownloadWhileRunningReplacesTheAttempt) {
   EXPECT_EQ(ReadInstallFile(L"znTemo.ini"), "[zn]\nversion=7\n");
 }
 
+// The server sends a first piece and then holds the transfer open, so the
+// worker sits in libcurl waiting for data and only sees the cancellation at
+// its next progress call (about a second later). A destructor that waited
+// for it returns after the worker has logged the cut transfer and closed the
+// file; one that left the worker running returns before either.
 TEST_F(LibCurlDownloadTest, DestroyingARunningTaskWaitsForItsWorker) {
-  ServeEndlessStream(m_http, "/endless", 4096, 5);
+  m_http.server().Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+          if (offset > 0) {
+            while (m_http.Pause(10)) {
+            }
+            return false;
+          }
+          const std::string piece(4096, 'x');
+          return sink.write(piece.data(), piece.size());
+        });
+  });
   m_http.Start();
   auto task = std::make_unique<CLibCurlDownload>();
-  task->Start(m_http.Url("/endless"), InstallPath(L"zn.zip"));
+  task->Start(m_http.Url("/held"), InstallPath(L"zn.zip"));
   ASSERT_TRUE(WaitFor([&] { return task->TakeReceivedBytes() > 0; }));
-  task.reset();  // the sanitizer builds catch a worker that outlives it
-  SUCCEED();
+  ASSERT_EQ(LogText().find(L"curl_easy_perform:"), std::wstring::npos);
+
+  task.reset();
+  const std::wstring log = LogText();
+  EXPECT_NE(log.find(L"curl_easy_perform: 42\n"), std::wstring::npos)
+      << "the worker had not ended its transfer when the task was gone";
+  // Closed and flushed: the bytes of the first piece are in the file, and
+  // it can be taken away at once.
+  EXPECT_EQ(ReadInstallFile(L"zn.zip"), std::string(4096, 'x'));
+  EXPECT_TRUE(os::DeleteFileW(InstallPath(L"zn.zip")));
 }
 
 // Slow server: the low-speed limit (1024 bytes per second over 5 seconds)
