@@ -7,10 +7,6 @@
 #include "config/launch_settings.h"
 #include "config/log.h"
 
-bool Contains(const std::wstring& text, const std::wstring& marker) {
-  return text.find(marker) != std::wstring::npos;
-}
-
 std::wstring ConvertHallCommandLine(const std::wstring& commandLine) {
   if (!Contains(commandLine, L"ID") || !Contains(commandLine, L"Key")) return std::wstring();
   std::wstring converted = commandLine;
@@ -46,22 +42,4 @@ std::optional<std::wstring> PositionCodeFromExePath(const std::wstring& exePath)
   const size_t underscore = baseName.find(L'_');
   if (underscore == std::wstring::npos) return std::nullopt;
   return baseName.substr(underscore + 1);
-}
-
-int UpdateLaunchCountOf(const std::wstring& commandLine) {
-  const size_t at = commandLine.find(kUpdateLaunchCountMarker);
-  if (at == std::wstring::npos) return 0;
-  int count = 0;
-  for (size_t i = at + std::wcslen(kUpdateLaunchCountMarker);
-       i < commandLine.size() && commandLine[i] >= L'0' && commandLine[i] <= L'9'; ++i) {
-    if (count > 100000000) break;  // a count this large is nonsense; stop before overflow
-    count = count * 10 + (commandLine[i] - L'0');
-  }
-  return count;
-}
-
-std::wstring GameUrlOf(const std::wstring& commandLine) {
-  const size_t at = commandLine.find(kGameUrlMarker);
-  if (at == std::wstring::npos) return std::wstring();
-  return commandLine.substr(at + std::wcslen(kGameUrlMarker));
 }

@@ -5,14 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "config/relaunch_markers.h"
+
 inline constexpr const wchar_t* kHall2144Marker = L"2144zngame_N_";
 inline constexpr const wchar_t* kBaiduInstallMarker = L"openurl=baidu";
-inline constexpr const wchar_t* kUpdateLaunchMarker = L"&UpdateLaunch=true";
-inline constexpr const wchar_t* kUpdateLaunchCountMarker = L"&UpdateLaunchCount=";
-inline constexpr const wchar_t* kGameUrlMarker = L"GameUrl=";
 inline constexpr const wchar_t* kHallKeyMarker = L"MutexKey=";
-
-bool Contains(const std::wstring& text, const std::wstring& marker);
 
 // The hall's "ID=..,Key=..,MutexKey=.." line as "openid=..&openkey=..&MutexKey=..",
 // or an empty text when the line lacks "ID" or "Key".
@@ -29,8 +26,3 @@ std::wstring HallKeyFromSavedCommandLine(const std::wstring& saved);
 // The position code of an executable path: the base name's text after its
 // first "_" up to the extension (possibly empty); none when the base name has no "_".
 std::optional<std::wstring> PositionCodeFromExePath(const std::wstring& exePath);
-
-// The decimal number after "&UpdateLaunchCount=" (0 when absent).
-int UpdateLaunchCountOf(const std::wstring& commandLine);
-// Everything after "GameUrl=" to the end (empty when absent).
-std::wstring GameUrlOf(const std::wstring& commandLine);

@@ -2,12 +2,11 @@
 
 #include <cwctype>
 
-#include "app/application_name.h"
 #include "app/command_line.h"
 #include "app/install_statistics.h"
 #include "app/launcher_version_order.h"
 #include "app/replace_running_copy.h"
-#include "app/single_instance.h"
+#include "common/path_parts.h"
 #include "common/wide_format.h"
 #include "config/agent_table.h"
 #include "config/build_constants.h"
@@ -23,10 +22,12 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/special_folders.h"
+#include "system/application_name.h"
 #include "system/cache_folder_notice.h"
 #include "system/desktop_shortcut.h"
 #include "system/directory_tree.h"
 #include "system/logged_file_ops.h"
+#include "system/single_instance.h"
 #include "system/special_paths.h"
 #include "ui/message_box.h"
 #include "update/demo_translucent_dlg.h"
@@ -66,7 +67,7 @@ bool CTranslucentApp::InitInstance() {
   m_messages = std::make_unique<MessageTable>();
   if (!AcquireSingleInstance()) {
     if (!m_bHallStart && !IsQQAgent()) {
-      ui::MessageBox(nullptr, GetMessage(10), L"", ui::MessageBoxButtons::Ok);
+      ui::ShowMessageBox(nullptr, GetMessage(10), L"", ui::MessageBoxButtons::Ok);
     }
     return false;
   }
@@ -97,8 +98,7 @@ bool CTranslucentApp::InitInstance() {
     }
   }
 
-  const size_t slash = ownPath.rfind(L'\\');
-  const std::wstring ownFolder = slash == std::wstring::npos ? std::wstring() : ownPath.substr(0, slash + 1);
+  const std::wstring ownFolder = FolderOfPath(ownPath);
   WriteLog(L"当前路径:" + ownFolder);
   WriteLogF(L"Exe版本号:%d", kLauncherBuildNumber);
   const std::wstring ownFolderLower = LowerAscii(ownFolder);

@@ -108,9 +108,13 @@ bool IsQQAgent() { return IsQQAgentId(GetAgent()); }
 bool IsKoreanAgent() { return IsKoreanAgentId(GetAgent()); }
 bool HasNoBuiltInAgent() { return BuiltInAgentId() == 0; }
 
-const AgentRow* FindAgent(int id) {
+const std::vector<AgentRow>& AgentRows() {
   if (!g_agentTable) g_agentTable = std::make_unique<std::vector<AgentRow>>(BuildAgentTable());
-  for (const AgentRow& row : *g_agentTable) {
+  return *g_agentTable;
+}
+
+const AgentRow* FindAgent(int id) {
+  for (const AgentRow& row : AgentRows()) {
     if (row.id == id) return &row;
   }
   return nullptr;

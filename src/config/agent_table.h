@@ -2,6 +2,7 @@
 // agent id that selects one of them.
 #pragma once
 #include <string>
+#include <vector>
 
 struct AgentRow {
   int id = 0;
@@ -22,6 +23,8 @@ bool HasNoBuiltInAgent();
 bool IsQQAgentId(int id);
 bool IsKoreanAgentId(int id);
 
+// Every row, in build order (the table is built on first use).
+const std::vector<AgentRow>& AgentRows();
 // Builds the table on first use; null when the id has no row.
 const AgentRow* FindAgent(int id);
 std::wstring GetAgentKey(int id);

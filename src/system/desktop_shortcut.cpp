@@ -1,5 +1,6 @@
 #include "system/desktop_shortcut.h"
 
+#include "common/path_parts.h"
 #include "config/agent_table.h"
 #include "platform/files.h"
 #include "platform/shortcuts.h"
@@ -22,8 +23,7 @@ bool CreateDesktopShortcut(const std::wstring& target, const std::wstring& name)
   if (os::LoadShellLink(linkPath, existing) && existing.targetPath == target) return true;
   os::ShellLink link;
   link.targetPath = target;
-  const size_t slash = target.rfind(L'\\');
-  link.workingDirectory = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+  link.workingDirectory = FolderOfPath(target);
   return os::SaveShellLink(linkPath, link);
 }
 

@@ -1,7 +1,8 @@
 #include "system/directory_tree.h"
 
 #include <cstdint>
-
+#include <utility>
+#include <vector>
 
 #include "platform/directory_search.h"
 #include "platform/files.h"
@@ -36,7 +37,51 @@ bool CreateEachLevel(std::wstring path) {
   return true;
 }
 
+// What a complete move has done so far, so that it can be undone.
+struct TreeMoveJournal {
+  std::vector<std::pair<std::wstring, std::wstring>> movedFiles;  // from, to
+  std::vector<std::wstring> createdFolders;
+};
+
+bool MoveTreeRecorded(const std::wstring& from, const std::wstring& to, TreeMoveJournal& journal) {
+  std::wstring pattern;
+  if (!JoinPath(from, L"*.*", pattern)) return false;
+  os::FindData entry;
+  os::SearchHandle search = os::FindFirstFileW(pattern, entry);
+  if (!search) return false;
+  if (!os::PathFileExistsW(to)) {
+    if (!os::CreateDirectoryW(to)) return false;
+    journal.createdFolders.push_back(to);
+  }
+  do {
+    if (IsDotEntry(entry.name)) continue;
+    std::wstring source;
+    std::wstring target;
+    if (!JoinPath(from, entry.name, source) || !JoinPath(to, entry.name, target)) return false;
+    if (IsDirectory(entry.attributes)) {
+      if (!MoveTreeRecorded(source, target, journal)) return false;
+    } else {
+      if (!MoveFileLogged(source, target)) return false;
+      journal.movedFiles.push_back({source, target});
+    }
+  } while (os::FindNextFileW(*search, entry));
+  return true;
+}
+
 }  // namespace
+
+bool MoveDirectoryTreeCompletely(const std::wstring& from, const std::wstring& to) {
+  TreeMoveJournal journal;
+  if (MoveTreeRecorded(from, to, journal)) return true;
+  for (auto it = journal.movedFiles.rbegin(); it != journal.movedFiles.rend(); ++it) {
+    MoveFileLogged(it->second, it->first);
+  }
+  // Only what this move created, and only once empty again.
+  for (auto it = journal.createdFolders.rbegin(); it != journal.createdFolders.rend(); ++it) {
+    os::RemoveDirectoryW(*it);
+  }
+  return false;
+}
 
 bool MoveDirectoryTree(const std::wstring& from, const std::wstring& to) {
   std::wstring pattern;

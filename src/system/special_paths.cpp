@@ -1,5 +1,6 @@
 #include "system/special_paths.h"
 
+#include "common/path_parts.h"
 #include "platform/paths.h"
 #include "platform/private_profile.h"
 #include "platform/special_folders.h"
@@ -11,9 +12,7 @@ std::wstring GetCommonAppDataPath() {
 }
 
 std::wstring GetModuleDirectory() {
-  const std::wstring path = os::GetModuleFileNameW();
-  const size_t slash = path.rfind(L'\\');
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  return FolderOfPath(os::GetModuleFileNameW());
 }
 
 std::wstring ReadIniString(const std::wstring& section, const std::wstring& key,

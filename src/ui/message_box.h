@@ -1,13 +1,13 @@
-// Message boxes. The headless backend writes each box as one line
-// ("MessageBox:" + caption + " " + text) to standard error and to the log and
-// answers at once: with ZN_MESSAGEBOX_ANSWER (ok, cancel, yes or no) when it
-// is set, otherwise with the default button (OK, or No for a yes/no box).
+// Message boxes. Every toolkit writes each box as one line ("MessageBox:" +
+// caption + " " + text) to standard error and to the log; the headless one
+// then answers at once: with ZN_MESSAGEBOX_ANSWER (ok, cancel, yes or no)
+// when it is set, otherwise with the default button (OK, or No for a yes/no box).
 #pragma once
 #include <string>
 
-#include "ui/window.h"
-
 namespace ui {
+
+class Window;
 
 enum class MessageBoxButtons { Ok, YesNo };
 
@@ -17,8 +17,11 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
-// MessageBoxW(owner, text, caption, buttons); `owner` may be null.
-int MessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
-               MessageBoxButtons buttons);
+// A modal box owned by `owner` (may be null); returns the button's id.
+int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
+                   MessageBoxButtons buttons);
+
+// The line every toolkit reports for a box, to standard error and the log.
+void ReportMessageBox(const std::wstring& text, const std::wstring& caption);
 
 }  // namespace ui

@@ -1,31 +1,46 @@
 // A borderless dialog rendered from a background image with per-pixel
 // alpha, with a companion dialog laid over it for ordinary controls. The
-// derived dialog sets up its controls; DoModal runs it.
+// derived dialog sets up its controls; DoModal runs it. Controls ask it for
+// renders and report their clicks to it; the toolkit hands it the mouse,
+// which it passes on to the control under the pointer.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/render_listener.h"
 #include "ui/standard_dialog.h"
 #include "ui/translucent_wnd.h"
 #include "ui/window.h"
 
-class CTranslucentDialog : public ui::Window {
+class CTranslucentDialog : public ui::Window, public IRenderListener, public IClickListener {
  public:
   CTranslucentDialog(int templateId, int backgroundImageId, const wchar_t* imageType);
   ~CTranslucentDialog() override;
 
-  // Creates the companion and the controls, then runs the modal loop until
-  // the dialog ends; returns the dialog's result.
+  // Creates the system's windows, the companion and the controls, then runs
+  // the modal loop until the dialog ends; returns the dialog's result.
   int DoModal();
   // EndDialog: ends the modal loop with the result.
   void EndDialog(int result);
 
-  // Registers a control for drawing into this window.
-  void AddTranslucentWnd(CTranslucentWnd* control) { m_controls.push_back(control); }
+  // Registers a control for drawing into this window (once; no removal).
+  void AddTranslucentWnd(CTranslucentWnd* control);
   const std::vector<CTranslucentWnd*>& TranslucentWnds() const { return m_controls; }
   CStandardDialog* Companion() const { return m_companion.get(); }
   int BackgroundImageId() const { return m_backgroundImageId; }
+
+  // A control's look changed: the whole window is rendered again.
+  void RequestRender(CTranslucentWnd* sender) override;
+  int RenderRequestCount() const { return m_renderRequests; }
+  // A control was clicked; the derived dialog decides what that means.
+  void OnControlClicked(CTranslucentWnd* /*sender*/) override {}
+
+  // Mouse input in window coordinates, as the toolkit delivers it.
+  void OnMouseMove(ui::Point point);
+  void OnMouseLeave();
+  void OnLButtonDown(ui::Point point);
+  void OnLButtonUp(ui::Point point);
 
  protected:
   // The companion dialog for this window (the derived dialog's own class).
@@ -38,9 +53,16 @@ class CTranslucentDialog : public ui::Window {
   void DestroyCompanion();
 
  private:
+  // The topmost visible control under a point, or null.
+  CTranslucentWnd* ControlAt(ui::Point point) const;
+  static ui::Point Relative(const CTranslucentWnd& control, ui::Point point);
+
   int m_templateId;
   int m_backgroundImageId;
   std::wstring m_imageType;
   std::vector<CTranslucentWnd*> m_controls;
   std::unique_ptr<CStandardDialog> m_companion;
+  int m_renderRequests = 0;
+  CTranslucentWnd* m_underPointer = nullptr;
+  CTranslucentWnd* m_pressed = nullptr;
 };

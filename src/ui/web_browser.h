@@ -1,52 +1,49 @@
-// The embedded web browser as the launcher drives it: navigate, reload,
-// silence script errors, run a script function of the page. The headless
-// backend records what it was asked to do and loads nothing.
+// The embedded web browser: what the launcher asks of it, and the events it
+// reports to its host. A toolkit creates the browser (Toolkit::CreateBrowser);
+// the companion dialog and the server list are its hosts and only consumers.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ui/geometry.h"
+
 namespace ui {
+
+// What the page does that its host may act on. Called on the UI thread.
+class BrowserEvents {
+ public:
+  virtual ~BrowserEvents() = default;
+  // Before a navigation starts; setting `cancel` stops it.
+  virtual void OnBeforeNavigate(const std::wstring& url, bool& cancel) = 0;
+  // A document has finished loading.
+  virtual void OnDocumentComplete(const std::wstring& url) = 0;
+  // The page opens a new window; setting `cancel` stops it.
+  virtual void OnNewWindow(bool& cancel) = 0;
+  // The page called a method of the launcher's script object
+  // (window.external.<method>(arguments...)); the text is the call's result.
+  virtual std::wstring OnScriptCall(const std::wstring& /*method*/,
+                                    const std::vector<std::wstring>& /*arguments*/) {
+    return std::wstring();
+  }
+  // A key pressed in the page (a Windows virtual-key code); true swallows it.
+  virtual bool FilterKey(uint32_t /*virtualKey*/) { return false; }
+  // The page's context menu is about to open; true keeps it closed.
+  virtual bool FilterContextMenu() { return false; }
+};
 
 class WebBrowser {
  public:
-  void Navigate(const std::wstring& url) { m_navigations.push_back(url); }
-  void Refresh() { ++m_refreshCount; }
-  void SetSilent(bool silent) { m_silent = silent; }
+  virtual ~WebBrowser() = default;
+  virtual void Navigate(const std::wstring& url) = 0;
+  virtual void Refresh() = 0;
+  // Silent: script errors of the page raise no dialogs.
+  virtual void SetSilent(bool silent) = 0;
   // Runs a script in the current document; false when there is no document.
-  bool ExecScript(const std::wstring& script) {
-    if (m_navigations.empty()) return false;
-    m_scripts.push_back(script);
-    return true;
-  }
-  void ShowWindow(bool visible) { m_visible = visible; }
-  // Moves and sizes the browser's window in its dialog.
-  void Place(int left, int top, int width, int height) {
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
-  }
-  int Left() const { return m_left; }
-  int Top() const { return m_top; }
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
-
-  const std::vector<std::wstring>& Navigations() const { return m_navigations; }
-  const std::vector<std::wstring>& Scripts() const { return m_scripts; }
-  int RefreshCount() const { return m_refreshCount; }
-  bool IsSilent() const { return m_silent; }
-  bool IsVisible() const { return m_visible; }
-
- private:
-  std::vector<std::wstring> m_navigations;
-  std::vector<std::wstring> m_scripts;
-  int m_refreshCount = 0;
-  bool m_silent = false;
-  bool m_visible = false;
-  int m_left = 0;
-  int m_top = 0;
-  int m_width = 0;
-  int m_height = 0;
+  virtual bool ExecScript(const std::wstring& script) = 0;
+  virtual void Show(bool visible) = 0;
+  // Moves and sizes the browser in its host window.
+  virtual void Place(const Rect& bounds) = 0;
 };
 
 }  // namespace ui

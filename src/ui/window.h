@@ -1,16 +1,15 @@
-// A window of the user interface: what the event loop delivers to (timers,
-// the idle notification) and what the launcher's logic reads and sets
-// (caption, visibility, minimised state, position on the screen).
+// A window of the user interface: what the toolkit delivers to it (timers,
+// the idle notification, a close request) and what the launcher's logic
+// reads and sets (caption, visibility, minimised state, place on the screen).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
-namespace ui {
+#include "ui/geometry.h"
+#include "ui/native_window.h"
 
-struct Point {
-  int x = 0;
-  int y = 0;
-};
+namespace ui {
 
 class Window {
  public:
@@ -21,28 +20,37 @@ class Window {
 
   // Timer `id` of this window has elapsed.
   virtual void OnTimer(uint32_t /*id*/) {}
-  // The modal loop has nothing else to do (the framework's WM_KICKIDLE).
+  // The idle notification: the toolkit's loop has dealt with everything
+  // that was waiting (the framework's WM_KICKIDLE of a modal loop).
   virtual void OnKickIdle() {}
   // The window is asked to close (the player or the system); by default its
   // modal loop ends with IDCANCEL.
   virtual void OnCloseRequest();
 
-  void SetCaption(const std::wstring& caption) { m_caption = caption; }
+  // Asks the toolkit for the system's window of this kind; until then the
+  // window exists only as state (which is all tests of its logic need).
+  void CreateNativeWindow(NativeWindowKind kind);
+  NativeWindow* Native() const { return m_native.get(); }
+
+  void SetCaption(const std::wstring& caption);
   const std::wstring& Caption() const { return m_caption; }
-  void Show() { m_visible = true; m_minimized = false; }
-  void Hide() { m_visible = false; }
-  void Minimize() { m_minimized = true; }
+  void Show();
+  void Hide();
+  void Minimize();
   bool IsVisible() const { return m_visible; }
   bool IsMinimized() const { return m_minimized; }
-  // The top-left corner of the window on the screen.
-  Point ScreenOrigin() const { return m_origin; }
-  void MoveTo(Point origin) { m_origin = origin; }
+  // The window's place on the screen.
+  const Rect& Bounds() const { return m_bounds; }
+  void SetBounds(const Rect& bounds);
+  Point ScreenOrigin() const { return {m_bounds.left, m_bounds.top}; }
+  void MoveTo(Point origin);
 
  private:
   std::wstring m_caption;
   bool m_visible = false;
   bool m_minimized = false;
-  Point m_origin;
+  Rect m_bounds;
+  std::unique_ptr<NativeWindow> m_native;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
-// The launcher's main window: the update engine, the login flows and the game
-// start run here, on the UI thread, driven by the window's timers.
+// The launcher's main window: it shows what the update engine reports, hands
+// the page's logins to the login flows and starts the game. The engine itself
+// (update_engine.h) runs the steps; the window drives it with its timers.
 #pragma once
 #include <deque>
 #include <memory>
@@ -7,11 +8,15 @@
 #include <vector>
 
 #include "common/singleton.h"
+#include "ui/geometry.h"
 #include "ui/translucent_button.h"
 #include "ui/translucent_dialog.h"
 #include "ui/translucent_progress_bar.h"
+#include "update/update_engine.h"
+#include "update/update_observer.h"
+#include "update/update_step.h"
+#include "web/companion_host.h"
 
-class CHttpDownload;
 class CHttpTextRequest;
 class CDemoStandardDlg;
 
@@ -28,33 +33,10 @@ inline constexpr uint32_t kTimerSpeedDisplay = 2;
 inline constexpr uint32_t kTimerKeepIdle = 3;
 inline constexpr uint32_t kTimerMessageBoxQueue = 5;
 
-// Close codes of CloseLauncher.
-inline constexpr int kCloseHandOver = 0;
-inline constexpr int kCloseGiveUp = 1;
-inline constexpr int kCloseGameStarted = 2;
-
-// Update steps.
-inline constexpr int kStepLauncherVersion = 1;
-inline constexpr int kStepLauncherDownload = 2;
-inline constexpr int kStepGameVersion = 3;
-inline constexpr int kStepGameArchive = 4;
-
-// IsUpToDate kinds.
-inline constexpr int kVersionLauncher = 0;
-inline constexpr int kVersionGame = 1;
-
-// A rectangle in window coordinates that reacts to clicks (strictly inside).
-struct HitRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool Contains(int x, int y) const {
-    return left < x && x < left + width && top < y && y < top + height;
-  }
-};
-
-class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTranslucentDlg> {
+class CDemoTranslucentDlg : public CTranslucentDialog,
+                            public Singleton<CDemoTranslucentDlg>,
+                            public IUpdateObserver,
+                            public ICompanionHost {
  public:
   // The main window with its background image; `commandLine` is the
   // launcher's parameter text.
@@ -69,25 +51,29 @@ class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTra
   void OnKickIdle() override;
   // The player (or the system) closes the window: the launcher gives up.
   void OnCloseRequest() override;
-  // A left-button release on an image button: acts on the button under the cursor.
+  // An image button was released: the click is dispatched by the cursor's place.
+  void OnControlClicked(CTranslucentWnd* sender) override;
+  // Acts on every button whose hit area holds the cursor.
   void DispatchClick();
   // The same for a point in window coordinates.
-  void DispatchClickAt(int x, int y);
+  void DispatchClickAt(ui::Point point);
   void QueueMessageBox(const std::wstring& text);
-  void CloseLauncher(int closeCode);
+  void CloseLauncher(CloseCode closeCode);
   void CleanUpTempLauncher();
+  // Moves the launcher and the whole install folder to `folder` (ending with
+  // "\") and restarts from there; a move that cannot be completed leaves
+  // everything where it was and tells the player.
   void MoveInstallFolder(const std::wstring& folder);
 
-  // ---- update engine (update_steps.cpp) ----
-  void InitDownloadUrl();
-  void SetStep(int step);
-  void PollStep(int step);
-  bool CheckLoaderFinished(CHttpDownload* task);
-  void OnUpdatesFinished();
-  void RestartUpdate();
-
-  // ---- version files (version_check.cpp) ----
-  bool IsUpToDate(int kind);
+  // ---- the update engine, as other parts of the window use it ----
+  CUpdateEngine& Engine() { return m_engine; }
+  const CUpdateEngine& Engine() const { return m_engine; }
+  void SetStep(UpdateStep step) { m_engine.SetStep(step); }
+  void RestartUpdate() { m_engine.RestartUpdate(); }
+  bool IsUpToDate(VersionKind kind) { return m_engine.IsUpToDate(kind); }
+  UpdateStep CurrentStep() const { return m_engine.CurrentStep(); }
+  const std::wstring& CapturedLoginUrl() const { return m_engine.CapturedLoginUrl(); }
+  int UpdateLaunchCount() const { return m_engine.UpdateLaunchCount(); }
 
   // ---- game start (game_launch.cpp) ----
   void LaunchGame();
@@ -97,7 +83,7 @@ class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTra
 
   // ---- login flows (login_flows.cpp) ----
   void OnVexaLoginCallback(const std::wstring& url);
-  std::wstring AdjustLoginUrl(const std::wstring& url);
+  std::wstring AdjustLoginUrl(const std::wstring& url) override;
   void RequestRecommendedServer();
   void OnVerifyQQServerStatus(CHttpTextRequest* request);
   void ReportLastVisit(const std::wstring& url);
@@ -106,27 +92,19 @@ class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTra
   // ---- progress display (speed_display.cpp) ----
   void UpdateSpeedDisplay();
 
-  // ---- state read by other parts and by tests ----
-  int CurrentStep() const { return m_nCurrentStep; }
-  const std::wstring& CapturedLoginUrl() const { return m_strVexaUrl; }
+  // ---- state read by tests ----
   const std::wstring& LoginQuery() const { return m_strLoginQuery; }
-  int UpdateLaunchCount() const { return m_nUpdateLaunchCount; }
   CTranslucentProgressBar& ProgressBar() { return m_progressBar; }
   CTranslucentButton& QQStartButton() { return m_btnQQStart; }
   CTranslucentButton& MinimizeButton() { return m_btnMinimize; }
   CTranslucentButton& CloseButton() { return m_btnClose; }
   CTranslucentButton& DriveButton() { return m_btnDrive; }
-  const HitRect& MinimizeRect() const { return m_rcMinimize; }
-  const HitRect& CloseRect() const { return m_rcClose; }
-  const HitRect& DriveRect() const { return m_rcDrive; }
-  const HitRect& QQStartRect() const { return m_rcQQStart; }
+  const ui::Rect& MinimizeRect() const { return m_rcMinimize; }
+  const ui::Rect& CloseRect() const { return m_rcClose; }
+  const ui::Rect& DriveRect() const { return m_rcDrive; }
+  const ui::Rect& QQStartRect() const { return m_rcQQStart; }
   const std::deque<std::wstring>& MessageBoxQueue() const { return m_messageBoxQueue; }
   CDemoStandardDlg* StandardDialog() const;
-
-  std::wstring m_launchIni;
-  std::wstring m_launchExe;
-  std::wstring m_gameIni;
-  std::wstring m_gameZip;
 
  protected:
   std::unique_ptr<CStandardDialog> NewCompanionDialog() override;
@@ -135,36 +113,45 @@ class CDemoTranslucentDlg : public CTranslucentDialog, public Singleton<CDemoTra
   virtual std::wstring OwnExecutablePath() const;
 
  private:
-  void EnterStep(int step);
-  // Retry, or give up with message 16 and close, after a failed download.
-  void HandleStepFailure(int step, CHttpDownload* task);
-  void GiveUp(int step, const std::wstring& address, CHttpDownload* task);
-  void OnLauncherVersionFetched();
-  void OnLauncherDownloaded(CHttpDownload* task);
-  void OnGameVersionFetched();
-  void OnGameArchiveFetched();
-  // The archive did not unpack completely: message 16 and close.
-  void GiveUpAfterExtraction();
+  // The command line's "GameUrl=" and "&UpdateLaunchCount=" (a hand-over's
+  // or a partner's), read into the engine and Config.
+  void ReadCommandLine();
   void SetLabelText(int labelId, const std::wstring& text);
   void ShowLabel(int labelId, bool visible);
   void ShowNextQueuedMessageBox();
+  static int LabelId(StatusLabel label);
+
+  // IUpdateObserver
+  void OnProgress(float fraction) override;
+  void OnStatusText(StatusLabel label, const std::wstring& text) override;
+  void OnStatusLabelShown(StatusLabel label, bool shown) override;
+  int OnMessageBox(const std::wstring& text, const std::wstring& caption,
+                   ui::MessageBoxButtons buttons, bool ownedByWindow) override;
+  void OnStopPolling() override;
+  void OnCloseLauncher(CloseCode code) override;
+  void OnEndDialog(int result) override;
+  void OnStartGameWithoutLogin() override;
+  void OnStartButtonEnabled(bool enabled) override;
+  void OnReplayLogin(const std::wstring& url) override;
+  void OnNotifyPageUpdatesFinished() override;
+
+  // ICompanionHost
+  bool HasCapturedLogin() const override { return !m_engine.CapturedLoginUrl().empty(); }
+  void OnLoginAddress(const std::wstring& url) override { OnVexaLoginCallback(url); }
+  bool UpdatesFinished() const override;
+  std::vector<std::string> MacAddressList() const override;
 
   std::wstring m_strLoginQuery;
   CTranslucentProgressBar m_progressBar{kIdProgressBar};
-  std::wstring m_strVexaUrl;
   CTranslucentButton m_btnMinimize{kIdMinimizeButton};
   CTranslucentButton m_btnClose{kIdCloseButton};
   CTranslucentButton m_btnDrive{kIdDriveButton};
   CTranslucentButton m_btnQQStart{kIdQQStartButton};
-  HitRect m_rcMinimize;
-  HitRect m_rcClose;
-  HitRect m_rcDrive;
-  HitRect m_rcQQStart;
-  int m_nCurrentStep = 0;
-  std::wstring m_strLocalGameVersion;
-  std::wstring m_strLauncherBuild;
-  std::vector<std::wstring> m_extractedPaths;
-  int m_nUpdateLaunchCount = 0;
+  ui::Rect m_rcMinimize;
+  ui::Rect m_rcClose;
+  ui::Rect m_rcDrive;
+  ui::Rect m_rcQQStart;
+  CUpdateEngine m_engine;
   std::deque<std::wstring> m_messageBoxQueue;
   uint32_t m_nNextIdleTime = 0;
   std::wstring m_strCommandLine;

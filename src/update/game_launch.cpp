@@ -1,7 +1,4 @@
 // Starting the game with the player's login, then closing the launcher.
-#include "app/command_line.h"
-#include "common/replace_all.h"
-#include "common/wide_format.h"
 #include "config/agent_table.h"
 #include "config/client_registry.h"
 #include "config/config.h"
@@ -9,6 +6,7 @@
 #include "config/install_folder.h"
 #include "config/log.h"
 #include "config/message_table.h"
+#include "config/relaunch_markers.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "system/machine_identity.h"
@@ -39,9 +37,7 @@ std::wstring CDemoTranslucentDlg::BuildGameCommandLine() const {
   line += L"&" + m_strLoginQuery;
   // A login address replayed after a self-update still carries the relaunch
   // markers; the game must not see them.
-  ReplaceAll(line, kUpdateLaunchMarker, L"");
-  ReplaceAll(line, FormatWide(L"%ls%d", kUpdateLaunchCountMarker, m_nUpdateLaunchCount), L"");
-  return line;
+  return WithoutUpdateLaunchMarkers(line, UpdateLaunchCount());
 }
 
 void CDemoTranslucentDlg::LaunchGame() {
@@ -57,7 +53,7 @@ void CDemoTranslucentDlg::LaunchGame() {
     EnsureClientKey();
     WriteClientKey(gamePath, Config::getSingleton().m_strVersion);
   }
-  CloseLauncher(kCloseGameStarted);
+  CloseLauncher(CloseCode::GameStarted);
 }
 
 void CDemoTranslucentDlg::StartGameIfAllowed() {
@@ -67,5 +63,5 @@ void CDemoTranslucentDlg::StartGameIfAllowed() {
   }
   // A new launcher is half downloaded: starting the game now could leave no
   // working launcher behind.
-  ui::MessageBox(nullptr, GetMessage(11), L"", ui::MessageBoxButtons::Ok);
+  ui::ShowMessageBox(nullptr, GetMessage(11), L"", ui::MessageBoxButtons::Ok);
 }

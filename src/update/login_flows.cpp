@@ -1,13 +1,14 @@
 // Receiving the player's login address (from the page, the command line, a
 // replay after the updates or the QQ platform's recommendation) and turning
 // it into the game's start, or into a new update against another server.
-#include "app/parameter_string.h"
+#include "common/url_parts.h"
 #include "common/wide_format.h"
 #include "config/agent_table.h"
 #include "config/config.h"
 #include "config/launch_settings.h"
 #include "config/log.h"
 #include "config/message_table.h"
+#include "config/parameter_string.h"
 #include "deploy_profile.h"
 #include "download/http_text_request.h"
 #include "download/request_queue.h"
@@ -19,22 +20,15 @@
 
 namespace {
 
-struct SplitAddress {
-  std::wstring base;
-  std::wstring query;
-};
-
 // At the first "?"; without one the base is empty and the query is everything.
-SplitAddress SplitAtQuestionMark(const std::wstring& url) {
-  const size_t question = url.find(L'?');
-  if (question == std::wstring::npos) return {std::wstring(), url};
-  return {url.substr(0, question), url.substr(question + 1)};
+UrlParts SplitLoginAddress(const std::wstring& url) {
+  return SplitAtQuestionMark(url).value_or(UrlParts{std::wstring(), url});
 }
 
 // The base of a login address becomes our update server, and the launcher
 // runs what that server offers: only a server of ours may be named.
 bool NamesTrustedServer(const std::wstring& url) {
-  return IsTrustedUpdateServer(SplitAtQuestionMark(url).base);
+  return IsTrustedUpdateServer(SplitLoginAddress(url).base);
 }
 
 void RemoveAll(std::wstring& text, const std::wstring& piece) {
@@ -59,20 +53,18 @@ void CDemoTranslucentDlg::OnVexaLoginCallback(const std::wstring& url) {
   }
   WriteLog(L"OnVexaLoginCallback " + url);
   if (CDialogSelectServer* serverDialog = CDialogSelectServer::getSingletonPtr()) serverDialog->Hide();
-  if (m_strVexaUrl.empty()) m_strVexaUrl = url;
+  m_engine.CaptureLogin(url);
   if (!G_IF_GAME_UPDATE_FINISH) {
     // The address waits in the captured login URL until the updates end.
     WriteLog(L"!G_IF_GAME_UPDATE_FINISH");
     return;
   }
 
-  auto [base, query] = SplitAtQuestionMark(url);
+  auto [base, query] = SplitLoginAddress(url);
   m_strLoginQuery = query;
   LaunchSettings::getSingleton().WriteLastResUrl(GetAgent(), base);
-  if (IsTestEnvironment()) {
-    if (!base.empty()) base.pop_back();
-    base += L"_rsync/";
-  }
+  // The same mapping as for the remembered server at start-up.
+  if (IsTestEnvironment()) base = ToTestUpdateServerUrl(base);
   Config& config = Config::getSingleton();
   if (base != config.GetResUrl()) {
     WriteLogF(L"资源服务器发生变化，需要重新更新! %ls != %ls", config.GetResUrl().c_str(), base.c_str());
@@ -95,7 +87,7 @@ void CDemoTranslucentDlg::OnVexaLoginCallback(const std::wstring& url) {
 
 std::wstring CDemoTranslucentDlg::AdjustLoginUrl(const std::wstring& url) {
   WriteLog(L"AdjustBefore " + url);
-  const auto [base, query] = SplitAtQuestionMark(url);
+  const auto [base, query] = SplitLoginAddress(url);
   // The platform names the game server by the address's host.
   std::wstring host = base;
   RemoveAll(host, L"http://");
@@ -131,14 +123,14 @@ void CDemoTranslucentDlg::OnVerifyQQServerStatus(CHttpTextRequest* request) {
   const std::wstring text = request->GetText();
   WriteLog(L"_OnVerifyQQServerStatus:" + text);
   if (text.empty()) {
-    m_btnQQStart.EnableWindow(true);
+    OnStartButtonEnabled(true);
     QueueMessageBox(GetMessage(20));
     return;
   }
   CParamUrl answer;
   answer.ParseUrl(text);
   if (answer.Get(L"qqserverstatus") == L"0") {
-    m_btnQQStart.EnableWindow(true);
+    OnStartButtonEnabled(true);
     QueueMessageBox(GetMessage(21));
     return;
   }
@@ -147,7 +139,7 @@ void CDemoTranslucentDlg::OnVerifyQQServerStatus(CHttpTextRequest* request) {
     // Refused by the login callback (which logs it): the player may ask
     // again, and no visit to that server is reported.
     OnVexaLoginCallback(address);
-    m_btnQQStart.EnableWindow(true);
+    OnStartButtonEnabled(true);
     QueueMessageBox(GetMessage(20));
     return;
   }

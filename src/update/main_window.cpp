@@ -1,9 +1,10 @@
-#include <cstdlib>
+// The main window itself: its controls and their places, the command line it
+// reads, its timers and clicks, the queue of message boxes, the close routine
+// and the move of the install folder. What the update engine reports is shown
+// here too (the IUpdateObserver half).
 #include <cwchar>
 
-#include "app/application_name.h"
-#include "app/command_line.h"
-#include "app/single_instance.h"
+#include "common/url_parts.h"
 #include "common/wide_format.h"
 #include "config/agent_table.h"
 #include "config/build_constants.h"
@@ -13,16 +14,23 @@
 #include "config/launch_settings.h"
 #include "config/log.h"
 #include "config/message_table.h"
+#include "config/relaunch_markers.h"
 #include "deploy_profile.h"
+#include "download/download_list.h"
+#include "download/request_queue.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/special_folders.h"
+#include "system/application_name.h"
 #include "system/desktop_shortcut.h"
 #include "system/directory_tree.h"
 #include "system/logged_file_ops.h"
+#include "system/machine_identity.h"
 #include "system/process_control.h"
-#include "ui/event_loop.h"
+#include "system/single_instance.h"
 #include "ui/message_box.h"
+#include "ui/toolkit.h"
 #include "update/demo_translucent_dlg.h"
 #include "update/trusted_update_server.h"
 #include "update/update_flags.h"
@@ -34,11 +42,25 @@ namespace {
 constexpr int kMainDialogTemplate = 102;
 constexpr const wchar_t* kPngType = L"PNG";
 
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+  if (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// The install folder could not be moved; the game stays where it was.
+std::wstring FolderNotMovedText(const std::wstring& installFolder) {
+  const wchar_t* format = IsKoreanAgent()
+                              ? L"게임 폴더를 이동하지 못했습니다. 게임 파일은 원래 폴더에 그대로 있습니다: %ls"
+                              : L"移动游戏目录失败，游戏文件仍保留在原目录：%ls";
+  return FormatWide(format, installFolder.c_str());
+}
+
 }  // namespace
 
 CDemoTranslucentDlg::CDemoTranslucentDlg(int backgroundImageId, const wchar_t* imageType,
                                          std::wstring commandLine)
     : CTranslucentDialog(kMainDialogTemplate, backgroundImageId, imageType),
+      m_engine(*this, CDownloadList::getSingleton()),
       m_strCommandLine(std::move(commandLine)) {}
 
 CDemoTranslucentDlg::~CDemoTranslucentDlg() {
@@ -48,7 +70,7 @@ CDemoTranslucentDlg::~CDemoTranslucentDlg() {
 }
 
 std::unique_ptr<CStandardDialog> CDemoTranslucentDlg::NewCompanionDialog() {
-  return std::make_unique<CDemoStandardDlg>(this);
+  return std::make_unique<CDemoStandardDlg>(this, *this);
 }
 
 std::wstring CDemoTranslucentDlg::OwnExecutablePath() const { return os::GetModuleFileNameW(); }
@@ -58,7 +80,7 @@ CDemoStandardDlg* CDemoTranslucentDlg::StandardDialog() const {
 }
 
 void CDemoTranslucentDlg::SetLabelText(int labelId, const std::wstring& text) {
-  if (CDemoStandardDlg* companion = StandardDialog()) companion->Label(labelId).SetWindowText(text);
+  if (CDemoStandardDlg* companion = StandardDialog()) companion->Label(labelId).SetText(text);
 }
 
 void CDemoTranslucentDlg::ShowLabel(int labelId, bool visible) {
@@ -66,71 +88,36 @@ void CDemoTranslucentDlg::ShowLabel(int labelId, bool visible) {
 }
 
 void CDemoTranslucentDlg::SetUpChildControls() {
-  m_strLauncherBuild = FormatWide(L"%d", kLauncherBuildNumber);
-
   m_btnMinimize.LoadImageList(kPngType, {162, 162, 161, 160});
   AddTranslucentWnd(&m_btnMinimize);
-  m_btnMinimize.Place(1148, 175, 29, 33);
+  m_btnMinimize.Place({1148, 175, 29, 33});
   m_rcMinimize = {1148, 175, 29, 29};
   m_btnClose.LoadImageList(kPngType, {163, 163, 164, 165});
   AddTranslucentWnd(&m_btnClose);
-  m_btnClose.Place(1132, 147, 32, 34);
+  m_btnClose.Place({1132, 147, 32, 34});
   m_rcClose = {1132, 147, 32, 34};
   m_progressBar.SetFillImage(kPngType, 186);
   AddTranslucentWnd(&m_progressBar);
-  m_progressBar.Place(431, 585, 705, 13);
+  m_progressBar.Place({431, 585, 705, 13});
   m_progressBar.SetPos(0.01f);
   m_btnDrive.LoadImageList(kPngType, {199, 199, 200, 198});
   AddTranslucentWnd(&m_btnDrive);
-  m_btnDrive.Place(432, 603, 28, 17);
+  m_btnDrive.Place({432, 603, 28, 17});
   m_rcDrive = {432, 603, 28, 28};
 
   if (GetAgent() == 8) {
     m_btnQQStart.LoadImageList(kPngType, {220, 223, 221, 222});
     AddTranslucentWnd(&m_btnQQStart);
-    m_btnQQStart.Place(976, 512, 147, 62);
+    m_btnQQStart.Place({976, 512, 147, 62});
     m_rcQQStart = {976, 512, 147, 62};
     m_btnQQStart.EnableWindow(false);
   } else {
     m_btnQQStart.ShowWindow(false);
   }
 
-  std::wstring workingCopy = m_strCommandLine;
-  const size_t gameUrlAt = workingCopy.find(kGameUrlMarker);
-  if (gameUrlAt != std::wstring::npos) {
-    WriteLog(workingCopy);
-    std::wstring captured = workingCopy.substr(gameUrlAt + std::wcslen(kGameUrlMarker));
-    size_t serverStart = gameUrlAt + std::wcslen(kGameUrlMarker);
-    if (GetAgent() == 8 && captured.find(deploy::QQ_APP_HOST_MARKER) != std::wstring::npos) {
-      captured = AdjustLoginUrl(captured);
-      workingCopy = kGameUrlMarker + captured;
-      // The address now starts right after the marker of the rewritten copy.
-      serverStart = std::wcslen(kGameUrlMarker);
-    }
-    const size_t question = workingCopy.find(L'?');
-    const std::wstring resUrl = question != std::wstring::npos && question >= serverStart
-                                    ? workingCopy.substr(serverStart, question - serverStart)
-                                    : std::wstring();
-    if (IsTrustedUpdateServer(resUrl)) {
-      m_strVexaUrl = captured;
-      WriteLog(L"m_strVexaUrl=" + m_strVexaUrl);
-      Config::getSingleton().SetResUrl(resUrl);
-      WriteLog(L"m_resUrl=" + resUrl);
-    } else {
-      // Only an update server of ours may be handed to us; the edition's own stays.
-      WriteLog(L"Untrusted GameUrl refused: " + captured);
-    }
-  }
-  const size_t countAt = workingCopy.find(kUpdateLaunchCountMarker);
-  if (countAt != std::wstring::npos) {
-    m_nUpdateLaunchCount = static_cast<int>(
-        std::wcstol(workingCopy.c_str() + countAt + std::wcslen(kUpdateLaunchCountMarker), nullptr, 10));
-    WriteLogF(L"m_nUpdateLaunchCount=%d", m_nUpdateLaunchCount);
-  }
-  WriteLog(L"GetCommandLine:" + workingCopy);
-
+  ReadCommandLine();
   if (GetAgent() == 8) BuildLocalLastServer();
-  InitDownloadUrl();
+  m_engine.InitDownloadUrl();
   CleanUpTempLauncher();
   ui::SetTimer(*this, kTimerPollStep, 100);
   ui::SetTimer(*this, kTimerSpeedDisplay, 1000);
@@ -138,14 +125,48 @@ void CDemoTranslucentDlg::SetUpChildControls() {
   const std::wstring installFolder = GetInstallFolder();
   if (!os::PathFileExistsW(installFolder)) os::CreateDirectoryW(installFolder);
   SetCaption(GetAgentTitle(GetAgent()));
-  m_nCurrentStep = 0;
-  SetStep(kStepLauncherVersion);
+  m_engine.Start();
+}
+
+void CDemoTranslucentDlg::ReadCommandLine() {
+  std::wstring workingCopy = m_strCommandLine;
+  const size_t gameUrlAt = workingCopy.find(kGameUrlMarker);
+  if (gameUrlAt != std::wstring::npos) {
+    WriteLog(workingCopy);
+    std::wstring captured = GameUrlOf(workingCopy);
+    size_t serverStart = gameUrlAt + std::wcslen(kGameUrlMarker);
+    if (GetAgent() == 8 && captured.find(deploy::QQ_APP_HOST_MARKER) != std::wstring::npos) {
+      captured = AdjustLoginUrl(captured);
+      workingCopy = kGameUrlMarker + captured;
+      // The address now starts right after the marker of the rewritten copy.
+      serverStart = std::wcslen(kGameUrlMarker);
+    }
+    // The server is the text from the address's start to the line's first "?".
+    const std::optional<UrlParts> parts = SplitAtQuestionMark(workingCopy);
+    const std::wstring resUrl = parts && parts->base.size() >= serverStart
+                                    ? parts->base.substr(serverStart)
+                                    : std::wstring();
+    if (IsTrustedUpdateServer(resUrl)) {
+      m_engine.CaptureLogin(captured);
+      WriteLog(L"m_strVexaUrl=" + captured);
+      Config::getSingleton().SetResUrl(resUrl);
+      WriteLog(L"m_resUrl=" + resUrl);
+    } else {
+      // Only an update server of ours may be handed to us; the edition's own stays.
+      WriteLog(L"Untrusted GameUrl refused: " + captured);
+    }
+  }
+  if (workingCopy.find(kUpdateLaunchCountMarker) != std::wstring::npos) {
+    m_engine.SetUpdateLaunchCount(UpdateLaunchCountOf(workingCopy));
+    WriteLogF(L"m_nUpdateLaunchCount=%d", m_engine.UpdateLaunchCount());
+  }
+  WriteLog(L"GetCommandLine:" + workingCopy);
 }
 
 void CDemoTranslucentDlg::OnTimer(uint32_t id) {
   switch (id) {
     case kTimerPollStep:
-      PollStep(m_nCurrentStep);
+      m_engine.Poll();
       break;
     case kTimerSpeedDisplay:
       UpdateSpeedDisplay();
@@ -158,31 +179,44 @@ void CDemoTranslucentDlg::OnTimer(uint32_t id) {
   }
 }
 
+void CDemoTranslucentDlg::OnKickIdle() {
+  const uint32_t now = os::GetTickCount();
+  if (m_nNextIdleTime == 0) m_nNextIdleTime = now;
+  if (now < m_nNextIdleTime) return;
+  m_nNextIdleTime = now + 100;
+  if (GetAgent() == 8) {
+    if (CRequestQueue* queue = CRequestQueue::getSingletonPtr()) queue->PollRequests();
+  }
+  if (CDownloadList* downloads = CDownloadList::getSingletonPtr()) downloads->CheckAllStalls();
+}
+
 void CDemoTranslucentDlg::OnCloseRequest() {
   WriteLog(L"OnCloseRequest");
-  CloseLauncher(kCloseGiveUp);
+  CloseLauncher(CloseCode::GiveUp);
 }
+
+void CDemoTranslucentDlg::OnControlClicked(CTranslucentWnd* /*sender*/) { DispatchClick(); }
 
 void CDemoTranslucentDlg::DispatchClick() {
   const ui::Point cursor = ui::GetCursorPos();
   const ui::Point origin = ScreenOrigin();
-  DispatchClickAt(cursor.x - origin.x, cursor.y - origin.y);
+  DispatchClickAt({cursor.x - origin.x, cursor.y - origin.y});
 }
 
-void CDemoTranslucentDlg::DispatchClickAt(int x, int y) {
-  if (m_rcMinimize.Contains(x, y)) Minimize();
-  if (m_rcClose.Contains(x, y) && G_IF_GAME_UPDATE_FINISH) CloseLauncher(kCloseGiveUp);
-  if (m_rcQQStart.Contains(x, y) && GetAgent() == 8) {
+void CDemoTranslucentDlg::DispatchClickAt(ui::Point point) {
+  if (m_rcMinimize.ContainsStrictly(point)) Minimize();
+  if (m_rcClose.ContainsStrictly(point) && G_IF_GAME_UPDATE_FINISH) CloseLauncher(CloseCode::GiveUp);
+  if (m_rcQQStart.ContainsStrictly(point) && GetAgent() == 8) {
     m_btnQQStart.EnableWindow(false);
     RequestRecommendedServer();
   }
-  if (m_rcDrive.Contains(x, y)) {
+  if (m_rcDrive.ContainsStrictly(point)) {
     if (g_bLauncherFileConsistent) {
-      // The drive-choice dialog comes with the window toolkit; until then the
+      // The drive-choice dialog comes with the window's look; until then the
       // click is only recorded.
       WriteLog(L"DriveButton");
     } else {
-      ui::MessageBox(nullptr, GetMessage(11), L"", ui::MessageBoxButtons::Ok);
+      ui::ShowMessageBox(nullptr, GetMessage(11), L"", ui::MessageBoxButtons::Ok);
     }
   }
 }
@@ -197,18 +231,18 @@ void CDemoTranslucentDlg::ShowNextQueuedMessageBox() {
   ui::KillTimer(*this, kTimerMessageBoxQueue);
   const std::wstring text = m_messageBoxQueue.front();
   m_messageBoxQueue.pop_front();
-  ui::MessageBox(this, text, GetApplicationName(), ui::MessageBoxButtons::Ok);
+  ui::ShowMessageBox(this, text, GetApplicationName(), ui::MessageBoxButtons::Ok);
   if (!m_messageBoxQueue.empty()) ui::SetTimer(*this, kTimerMessageBoxQueue, 100);
 }
 
-void CDemoTranslucentDlg::CloseLauncher(int closeCode) {
+void CDemoTranslucentDlg::CloseLauncher(CloseCode closeCode) {
   ui::KillTimer(*this, kTimerPollStep);
   ui::KillTimer(*this, kTimerSpeedDisplay);
   ui::PostQuitMessage(0);
   ReleaseSingleInstance();
-  if (closeCode == kCloseHandOver) return;
-  if (closeCode == kCloseGiveUp) RaiseExitSignal();
-  if (closeCode == kCloseGameStarted) RaiseCloseSignal();
+  if (closeCode == CloseCode::HandOver) return;
+  if (closeCode == CloseCode::GiveUp) RaiseExitSignal();
+  if (closeCode == CloseCode::GameStarted) RaiseCloseSignal();
   if (IsQQAgent()) {
     LaunchSettings::getSingleton().WriteCmdLine(GetAgent(), L"");
     WriteLog(L"Clear CmdLine");
@@ -232,20 +266,83 @@ void CDemoTranslucentDlg::MoveInstallFolder(const std::wstring& folder) {
   if (!os::PathFileExistsW(folder)) os::CreateDirectoryW(folder);
   const std::wstring newLauncher = folder + kLauncherExeName;
   const std::wstring ownPath = OwnExecutablePath();
+  // An older launcher there is replaced by ours.
   if (os::PathFileExistsW(newLauncher)) DeleteFileLogged(newLauncher);
-  MoveFileLogged(ownPath, newLauncher);
+  // A running program cannot be copied away across drives, but it can be
+  // moved on its own drive: it is parked at the drive's root, out of the
+  // tree, and deleted there once this process has ended.
   const std::wstring parked = FormatWide(L"%lc:\\%ls", ownPath.empty() ? L'C' : ownPath[0], kLauncherExeName);
   if (os::PathFileExistsW(parked)) DeleteFileLogged(parked);
-  MoveFileLogged(ownPath, parked);
-  const auto withoutSeparator = [](std::wstring path) {
-    if (!path.empty() && path.back() == L'\\') path.pop_back();
-    return path;
-  };
-  MoveDirectoryTree(withoutSeparator(installFolder), withoutSeparator(folder));
-  RemoveDirectoryTree(withoutSeparator(installFolder));
+  const bool isParked = MoveFileLogged(ownPath, parked);
+
+  // Everything moves or nothing does; the old folder is removed only once
+  // every file is in the new place.
+  if (!MoveDirectoryTreeCompletely(WithoutTrailingSeparator(installFolder),
+                                   WithoutTrailingSeparator(folder))) {
+    if (isParked) MoveFileLogged(parked, ownPath);
+    WriteLog(L"MoveInstallFolder failed, the install folder stays " + installFolder);
+    ui::ShowMessageBox(this, FolderNotMovedText(installFolder), GetApplicationName(),
+                       ui::MessageBoxButtons::Ok);
+    return;
+  }
+  // The installed launch.exe came along with the tree; without one, the
+  // running launcher becomes the new folder's launcher.
+  if (!os::PathFileExistsW(newLauncher)) CopyFileLogged(isParked ? parked : ownPath, newLauncher);
+  RemoveDirectoryTree(WithoutTrailingSeparator(installFolder));
   CreateDesktopShortcut(newLauncher, GetAgentDisplayName(GetAgent()));
-  CloseLauncher(kCloseHandOver);
+  CloseLauncher(CloseCode::HandOver);
   LaunchSettings::getSingleton().WritePath(GetAgent(), folder);
-  os::ShellExecuteOpen(L"cmd.exe", L"/c ping -n 2 127.1>nul&&del /q " + parked);
+  if (isParked) os::ShellExecuteOpen(L"cmd.exe", L"/c ping -n 2 127.1>nul&&del /q " + parked);
   os::ShellExecuteOpen(newLauncher, L"");
+}
+
+// ---- what the update engine reports ----
+
+int CDemoTranslucentDlg::LabelId(StatusLabel label) {
+  switch (label) {
+    case StatusLabel::Status: return kIdLabelStatus;
+    case StatusLabel::Version: return kIdLabelVersion;
+    case StatusLabel::Unpacking: return kIdLabelUnpacking;
+    case StatusLabel::Remaining: return kIdLabelRemaining;
+  }
+  return 0;
+}
+
+void CDemoTranslucentDlg::OnProgress(float fraction) { m_progressBar.SetPos(fraction); }
+
+void CDemoTranslucentDlg::OnStatusText(StatusLabel label, const std::wstring& text) {
+  SetLabelText(LabelId(label), text);
+}
+
+void CDemoTranslucentDlg::OnStatusLabelShown(StatusLabel label, bool shown) {
+  ShowLabel(LabelId(label), shown);
+}
+
+int CDemoTranslucentDlg::OnMessageBox(const std::wstring& text, const std::wstring& caption,
+                                      ui::MessageBoxButtons buttons, bool ownedByWindow) {
+  return ui::ShowMessageBox(ownedByWindow ? this : nullptr, text, caption, buttons);
+}
+
+void CDemoTranslucentDlg::OnStopPolling() { ui::KillTimer(*this, kTimerPollStep); }
+
+void CDemoTranslucentDlg::OnCloseLauncher(CloseCode code) { CloseLauncher(code); }
+
+void CDemoTranslucentDlg::OnEndDialog(int result) { EndDialog(result); }
+
+void CDemoTranslucentDlg::OnStartGameWithoutLogin() { LaunchGame(); }
+
+void CDemoTranslucentDlg::OnStartButtonEnabled(bool enabled) { m_btnQQStart.EnableWindow(enabled); }
+
+void CDemoTranslucentDlg::OnReplayLogin(const std::wstring& url) { OnVexaLoginCallback(url); }
+
+void CDemoTranslucentDlg::OnNotifyPageUpdatesFinished() {
+  if (CDemoStandardDlg* companion = StandardDialog()) companion->NotifyPortalUpdateFinished();
+}
+
+bool CDemoTranslucentDlg::UpdatesFinished() const { return G_IF_GAME_UPDATE_FINISH; }
+
+std::vector<std::string> CDemoTranslucentDlg::MacAddressList() const {
+  std::vector<std::string> macs;
+  GetMacAddressList(macs);
+  return macs;
 }

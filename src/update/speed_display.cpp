@@ -15,6 +15,6 @@ void CDemoTranslucentDlg::UpdateSpeedDisplay() {
       bytes == 0 ? std::wstring() : FormatRemainingTimeText(downloads->GetAllRemainingBytes(), bytes);
   CDemoStandardDlg* companion = StandardDialog();
   if (companion == nullptr) return;
-  companion->Label(kIdLabelStatus).SetWindowText(GetMessage(17) + FormatSpeedText(bytes));
-  companion->Label(kIdLabelRemaining).SetWindowText(remaining);
+  companion->Label(kIdLabelStatus).SetText(GetMessage(17) + FormatSpeedText(bytes));
+  companion->Label(kIdLabelRemaining).SetText(remaining);
 }

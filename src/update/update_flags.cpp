@@ -2,4 +2,3 @@
 
 bool G_IF_GAME_UPDATE_FINISH = false;
 bool g_bLauncherFileConsistent = true;
-std::wstring g_strArchiveName = L"zn.zip";

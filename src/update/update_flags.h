@@ -1,6 +1,7 @@
-// Process-wide state of the update engine that other parts read.
+// Process-wide state of the update engine that other parts read. Only the
+// engine writes them; the application's end reads the second after the
+// window is gone.
 #pragma once
-#include <string>
 
 // All updates are done; the login may start the game. Cleared when the
 // update runs again.
@@ -9,5 +10,3 @@ extern bool G_IF_GAME_UPDATE_FINISH;
 // file is then not consistent, the game must not start and the exit must
 // complete the hand-over.
 extern bool g_bLauncherFileConsistent;
-// The game archive's file name, "zn.zip" until a game version file names another.
-extern std::wstring g_strArchiveName;

@@ -11,7 +11,7 @@
 #include "config/launch_settings.h"
 #include "config/log.h"
 #include "config/message_table.h"
-#include "system/machine_identity.h"
+#include "ui/toolkit.h"
 
 namespace {
 
@@ -23,41 +23,41 @@ std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin()
 
 }  // namespace
 
-CDemoStandardDlg::CDemoStandardDlg(ui::Window* parent)
-    : CStandardDialog(kCompanionTemplate, kColorKeyGreen, parent) {}
+CDemoStandardDlg::CDemoStandardDlg(ui::Window* parent, ICompanionHost& host)
+    : CStandardDialog(kCompanionTemplate, kColorKeyGreen, parent), m_host(host) {}
 
 CDemoStandardDlg::~CDemoStandardDlg() = default;
 
 bool CDemoStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
-  // The browser's place comes with a drawing backend; the labels are placed now.
+  m_browser = ui::CurrentToolkit().CreateBrowser(*this, *this);
   // The hall edition's page is shorter and sits slightly lower and further right.
   if (GetAgent() == 8) {
-    m_browser.Place(434, 169, 700, 338);
+    m_browser->Place({434, 169, 700, 338});
   } else {
-    m_browser.Place(432, 168, 700, 410);
+    m_browser->Place({432, 168, 700, 410});
   }
-  m_lblStatus.Place(505, 605, 400, 15);
-  m_lblUnpacking.Place(505, 605, 400, 15);
-  m_lblVersion.Place(900, 605, 400, 15);
-  m_lblRemaining.Place(630, 605, 200, 15);
-  m_lblDrive.Place(465, 606, 60, 15);
+  m_lblStatus.Place({505, 605, 400, 15});
+  m_lblUnpacking.Place({505, 605, 400, 15});
+  m_lblVersion.Place({900, 605, 400, 15});
+  m_lblRemaining.Place({630, 605, 200, 15});
+  m_lblDrive.Place({465, 606, 60, 15});
 
-  m_lblStatus.SetWindowText(GetMessage(2));
-  m_lblUnpacking.SetWindowText(L"");
-  m_lblVersion.SetWindowText(L"");
-  m_lblRemaining.SetWindowText(L"");
+  m_lblStatus.SetText(GetMessage(2));
+  m_lblUnpacking.SetText(L"");
+  m_lblVersion.SetText(L"");
+  m_lblRemaining.SetText(L"");
   const std::wstring installFolder = GetInstallFolder();
-  m_lblDrive.SetWindowText(FormatWide(L"%lc:\\...", installFolder.empty() ? L'C' : installFolder[0]));
+  m_lblDrive.SetText(FormatWide(L"%lc:\\...", installFolder.empty() ? L'C' : installFolder[0]));
 
   const std::wstring address = BuildLoginPageUrl();
   if (!Config::getSingleton().GetLoginUrl().empty()) {
-    m_browser.Navigate(address);
-    m_browser.SetSilent(true);
-    m_browser.ShowWindow(true);
+    m_browser->Navigate(address);
+    m_browser->SetSilent(true);
+    m_browser->Show(true);
   } else {
     // Editions without a login page start the game as soon as it is current.
-    m_browser.ShowWindow(false);
+    m_browser->Show(false);
   }
   WriteLog(L"Navigate:" + address);
   return true;
@@ -67,9 +67,7 @@ std::wstring CDemoStandardDlg::BuildLoginPageUrl() const {
   std::wstring address = Config::getSingleton().GetLoginUrl();
   const int agent = GetAgent();
   if (agent == 4) {
-    std::vector<std::string> macs;
-    GetMacAddressList(macs);
-    for (const std::string& mac : macs) address += Widen(mac);
+    for (const std::string& mac : m_host.MacAddressList()) address += Widen(mac);
   } else if (agent == 5 || agent == 21) {
     address += LaunchSettings::getSingleton().ReadPos(agent);
   } else if (IsQQAgentId(agent)) {
@@ -90,6 +88,6 @@ CTranslucentStatic& CDemoStandardDlg::Label(int id) {
   // An id the dialog does not have gets a label that is never shown, so a
   // caller's mistake changes nothing the player sees.
   static CTranslucentStatic unbound{0};
-  unbound.SetWindowText(L"");
+  unbound.SetText(L"");
   return unbound;
 }

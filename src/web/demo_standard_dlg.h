@@ -4,11 +4,13 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/singleton.h"
 #include "ui/standard_dialog.h"
 #include "ui/translucent_static.h"
 #include "ui/web_browser.h"
+#include "web/companion_host.h"
 
 inline constexpr int kIdCompanionBrowser = 1014;
 inline constexpr int kIdLabelStatus = 1019;     // loading text, speed, "updates done"
@@ -17,16 +19,18 @@ inline constexpr int kIdLabelUnpacking = 1024;  // unpacking, then "updates done
 inline constexpr int kIdLabelRemaining = 1025;  // remaining time
 inline constexpr int kIdLabelDrive = 1027;      // the install drive
 
-class CDemoStandardDlg : public CStandardDialog, public Singleton<CDemoStandardDlg> {
+class CDemoStandardDlg : public CStandardDialog,
+                         public Singleton<CDemoStandardDlg>,
+                         public ui::BrowserEvents {
  public:
-  explicit CDemoStandardDlg(ui::Window* parent);
+  CDemoStandardDlg(ui::Window* parent, ICompanionHost& host);
   ~CDemoStandardDlg() override;
 
   using Singleton<CDemoStandardDlg>::getSingleton;
   using Singleton<CDemoStandardDlg>::getSingletonPtr;
 
-  // Places the browser and labels, gives the labels their first texts and
-  // loads the login page.
+  // Creates the browser, places it and the labels, gives the labels their
+  // first texts and loads the login page.
   bool OnInitDialog() override;
 
   // Browser events (navigation_commands.cpp).
@@ -40,11 +44,18 @@ class CDemoStandardDlg : public CStandardDialog, public Singleton<CDemoStandardD
   std::wstring BuildLoginPageUrl() const;
 
   CTranslucentStatic& Label(int id);
-  ui::WebBrowser& Browser() { return m_browser; }
+  // Null until the dialog is initialised.
+  ui::WebBrowser* Browser() { return m_browser.get(); }
   int NewWindowRefusals() const { return m_nNewWindowRefusals; }
 
  private:
-  ui::WebBrowser m_browser;
+  // ui::BrowserEvents: the browser's events reach the handlers above.
+  void OnBeforeNavigate(const std::wstring& url, bool& cancel) override { BeforeNavigate2(url, cancel); }
+  void OnDocumentComplete(const std::wstring& url) override { DocumentComplete(url); }
+  void OnNewWindow(bool& cancel) override { NewWindow3(cancel); }
+
+  ICompanionHost& m_host;
+  std::unique_ptr<ui::WebBrowser> m_browser;
   bool m_bHasDocument = false;
   CTranslucentStatic m_lblStatus{kIdLabelStatus};
   CTranslucentStatic m_lblUnpacking{kIdLabelUnpacking};

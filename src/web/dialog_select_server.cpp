@@ -2,7 +2,7 @@
 #include "web/dialog_select_server.h"
 
 #include "config/log.h"
-#include "update/demo_translucent_dlg.h"
+#include "ui/toolkit.h"
 #include "web/demo_standard_dlg.h"
 
 namespace {
@@ -11,11 +11,17 @@ constexpr const wchar_t* kCloseServerListCommand = L"cmd_close://";
 
 }  // namespace
 
+CDialogSelectServer::CDialogSelectServer(ui::Window* parent)
+    : m_parent(parent), m_browser(ui::CurrentToolkit().CreateBrowser(*this, *this)) {}
+
+CDialogSelectServer::~CDialogSelectServer() = default;
+
 void CDialogSelectServer::navigate(const std::wstring& url) {
   CDialogSelectServer* dialog = getSingletonPtr();
   if (dialog == nullptr) {
     // Owned by the main window, which deletes it when it goes away.
-    dialog = new CDialogSelectServer(CDemoTranslucentDlg::getSingletonPtr());
+    CDemoStandardDlg* companion = CDemoStandardDlg::getSingletonPtr();
+    dialog = new CDialogSelectServer(companion != nullptr ? companion->Parent() : nullptr);
   }
   dialog->Show();
   WriteLog(L"CDialogSelectServer::navigate " + url);

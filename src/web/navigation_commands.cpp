@@ -8,8 +8,6 @@
 #include "config/launch_settings.h"
 #include "config/log.h"
 #include "deploy_profile.h"
-#include "update/demo_translucent_dlg.h"
-#include "update/update_flags.h"
 #include "web/demo_standard_dlg.h"
 #include "web/dialog_select_server.h"
 
@@ -67,21 +65,19 @@ void CDemoStandardDlg::BeforeNavigate2(const std::wstring& url, bool& cancel) {
 
   cancel = true;
   WriteLog(url);
-  CDemoTranslucentDlg* window = CDemoTranslucentDlg::getSingletonPtr();
   // Only the first login counts; later ones are dropped with the navigation.
-  if (window == nullptr || !window->CapturedLoginUrl().empty()) return;
+  if (m_host.HasCapturedLogin()) return;
   std::wstring login = url;
   if (IsQQAgentId(agent)) {
     LaunchSettings::getSingleton().WriteLastServer(agent, login);
-    login = window->AdjustLoginUrl(login);
+    login = m_host.AdjustLoginUrl(login);
   }
-  window->OnVexaLoginCallback(login);
+  m_host.OnLoginAddress(login);
 }
 
 void CDemoStandardDlg::DocumentComplete(const std::wstring& url) {
-  // Headless: the browser holds a document once it has been sent somewhere.
-  if (!m_browser.Navigations().empty()) m_bHasDocument = true;
-  if (G_IF_GAME_UPDATE_FINISH && url.find(deploy::PORTAL_HOST) != std::wstring::npos) {
+  m_bHasDocument = true;
+  if (m_host.UpdatesFinished() && url.find(deploy::PORTAL_HOST) != std::wstring::npos) {
     NotifyPortalUpdateFinished();
   }
 }
@@ -91,11 +87,11 @@ void CDemoStandardDlg::NewWindow3(bool& cancel) {
   if (m_nNewWindowRefusals >= 3) return;
   ++m_nNewWindowRefusals;
   cancel = true;
-  m_browser.Refresh();
+  if (m_browser) m_browser->Refresh();
 }
 
 void CDemoStandardDlg::NotifyPortalUpdateFinished() {
-  if (GetAgent() != 2 || !m_bHasDocument) return;
+  if (GetAgent() != 2 || !m_bHasDocument || !m_browser) return;
   // A page without the function simply ignores the call.
-  m_browser.ExecScript(L"fnLaunchUpdateFinish()");
+  m_browser->ExecScript(L"fnLaunchUpdateFinish()");
 }

@@ -5,8 +5,13 @@
 #include "config/agent_test_seam.h"
 #include "config/install_folder.h"
 #include "platform/code_pages.h"
+#include "ui/headless/headless_toolkit.h"
+#include "ui/toolkit_test_seam.h"
 
 void LauncherTest::SetUp() {
+  // Each test starts with a loop of its own: no timer or quit request of an
+  // earlier test can reach it.
+  UseHeadlessToolkit();
   UseAgent(2);
   SetInstallFolder(L"C:\\Zarnoth\\");
   std::filesystem::create_directories(m_drives.Native(L"C:\\Zarnoth\\"));
@@ -15,11 +20,21 @@ void LauncherTest::SetUp() {
 
 void LauncherTest::TearDown() {
   m_messages.reset();
+  ui::ReplaceToolkitForTest(nullptr);
   SetBuiltInAgentIdForTest(2);
   SetInstallFolder(L"C:\\Zarnoth\\");
 }
 
 void LauncherTest::UseAgent(int agentId) { SetBuiltInAgentIdForTest(agentId); }
+
+ui::headless::HeadlessToolkit& LauncherTest::UseHeadlessToolkit(ui::headless::HeadlessOptions options) {
+  ui::ReplaceToolkitForTest(ui::headless::CreateToolkit(options));
+  return Toolkit();
+}
+
+ui::headless::HeadlessToolkit& LauncherTest::Toolkit() {
+  return dynamic_cast<ui::headless::HeadlessToolkit&>(ui::CurrentToolkit());
+}
 
 std::filesystem::path LauncherTest::LogFile() const {
   return m_drives.Native(L"C:\\Zarnoth\\launchlog.txt");

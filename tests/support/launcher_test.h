@@ -8,6 +8,7 @@
 
 #include "config/message_table.h"
 #include "support/temp_drive_root.h"
+#include "ui/headless/headless_toolkit.h"
 
 class LauncherTest : public DriveRootTest {
  protected:
@@ -16,6 +17,10 @@ class LauncherTest : public DriveRootTest {
 
   // Switches the process to another edition, as a build with that ZN_AGENT would be.
   void UseAgent(int agentId);
+  // A fresh headless toolkit with the options (SetUp installs one with none).
+  static ui::headless::HeadlessToolkit& UseHeadlessToolkit(ui::headless::HeadlessOptions options = {});
+  // The process's toolkit, which tests keep headless.
+  static ui::headless::HeadlessToolkit& Toolkit();
   // The log's lines (time stamps removed when `withoutStamps`), decoded from UTF-16LE.
   std::vector<std::wstring> LogLines(bool withoutStamps = true) const;
   // True when some log line (without its stamp) equals `line`.

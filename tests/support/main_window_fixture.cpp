@@ -27,7 +27,6 @@ void MainWindowTest::TearDown() {
 void MainWindowTest::ResetUpdateFlags() {
   G_IF_GAME_UPDATE_FINISH = false;
   g_bLauncherFileConsistent = true;
-  g_strArchiveName = L"zn.zip";
 }
 
 void MainWindowTest::EndProcess() {

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "support/launcher_test.h"
-#include "ui/event_loop.h"
 #include "ui/message_box.h"
+#include "ui/toolkit.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -61,8 +62,56 @@ TEST_F(HeadlessUiTest, EndModalLoopReturnsItsResultAndDestroyedWindowsGetNoTimer
   {
     RecordingWindow shortLived;
     ui::SetTimer(shortLived, 1, 1);
+    ui::SetTimer(shortLived, 2, 1);
+    EXPECT_EQ(Toolkit().TimerCount(), 3u);
   }  // its timers go with it
+  EXPECT_EQ(Toolkit().TimerCount(), 1u);
+  EXPECT_TRUE(Toolkit().HasTimer(window, 3));
   EXPECT_EQ(ui::RunModalLoop(window), 42);
+}
+
+TEST_F(HeadlessUiTest, AQuitRequestedOutsideALoopEndsTheNextLoopAtOnce) {
+  RecordingWindow window;
+  ui::SetTimer(window, 1, 5);
+  ui::PostQuitMessage(0);
+  EXPECT_TRUE(Toolkit().QuitPending());
+  EXPECT_EQ(ui::RunModalLoop(window), -1);
+  EXPECT_TRUE(window.events.empty());
+  EXPECT_FALSE(Toolkit().QuitPending());
+}
+
+// While a box waits for the player, a windowed toolkit keeps delivering the
+// timers and the idle notification; the headless one does so only when asked
+// to, and otherwise answers at once.
+TEST_F(HeadlessUiTest, TimersAndIdleRunDuringAMessageBoxOnlyWhenTheToolkitPumps) {
+  const struct {
+    uint32_t pumpMs;
+    bool delivered;
+  } cases[] = {{0, false}, {200, true}};
+  for (const auto& c : cases) {
+    UseHeadlessToolkit({c.pumpMs});
+    struct BoxWindow : RecordingWindow {
+      void OnTimer(uint32_t id) override {
+        RecordingWindow::OnTimer(id);
+        if (id != 9) return;
+        ui::KillTimer(*this, 9);
+        const size_t before = events.size();
+        const int idleBefore = idle;
+        ui::ShowMessageBox(this, L"text", L"caption", ui::MessageBoxButtons::Ok);
+        timerTicksDuringBox = static_cast<int>(events.size() - before);
+        idleDuringBox = idle - idleBefore;
+        ui::PostQuitMessage(0);
+      }
+      int timerTicksDuringBox = -1;
+      int idleDuringBox = -1;
+    } window;
+    window.endAfterTicks = 1000;
+    ui::SetTimer(window, 9, 1);
+    ui::SetTimer(window, 1, 10);
+    ui::RunModalLoop(window);
+    EXPECT_EQ(window.timerTicksDuringBox > 0, c.delivered) << c.pumpMs;
+    EXPECT_EQ(window.idleDuringBox > 0, c.delivered) << c.pumpMs;
+  }
 }
 
 TEST_F(HeadlessUiTest, MessageBoxesAreLoggedAndAnsweredByTheConfiguredAnswer) {
@@ -85,7 +134,7 @@ TEST_F(HeadlessUiTest, MessageBoxesAreLoggedAndAnsweredByTheConfiguredAnswer) {
     } else {
       ::unsetenv("ZN_MESSAGEBOX_ANSWER");
     }
-    EXPECT_EQ(ui::MessageBox(nullptr, L"文本", L"标题", c.buttons), c.expected) << (c.answer ? c.answer : "unset");
+    EXPECT_EQ(ui::ShowMessageBox(nullptr, L"文本", L"标题", c.buttons), c.expected) << (c.answer ? c.answer : "unset");
   }
   ::unsetenv("ZN_MESSAGEBOX_ANSWER");
   EXPECT_TRUE(LogHas(L"MessageBox:标题 文本"));

@@ -59,7 +59,7 @@ TEST_P(OtherServerTest, UpdateRunsAgainFromStepOneAgainstTheNamedServer) {
   TestMainWindow& window = OpenWindow();
   const std::wstring origin = UpdateServer().substr(0, UpdateServer().find(L"/vexa/"));
   const std::wstring named = origin + GetParam().folder;
-  window.SetStep(kStepGameVersion);
+  window.SetStep(UpdateStep::GameVersion);
   m_downloads->StopAllDownloads();
   G_IF_GAME_UPDATE_FINISH = true;
   window.OnVexaLoginCallback(named + L"?" + kQuery);
@@ -68,7 +68,7 @@ TEST_P(OtherServerTest, UpdateRunsAgainFromStepOneAgainstTheNamedServer) {
   EXPECT_EQ(m_config->GetResUrl(), named);
   EXPECT_EQ(m_settings->ReadLastResUrl(2), named);
   EXPECT_FALSE(G_IF_GAME_UPDATE_FINISH);
-  EXPECT_EQ(window.CurrentStep(), kStepLauncherVersion);
+  EXPECT_EQ(window.CurrentStep(), UpdateStep::LauncherVersion);
   EXPECT_NE(m_downloads->FindDownload(LaunchFileAddress(named)), nullptr);
   EXPECT_EQ(window.CapturedLoginUrl(), named + L"?" + kQuery);
   EXPECT_FALSE(GameStarted());

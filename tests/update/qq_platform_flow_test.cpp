@@ -50,7 +50,7 @@ class QQPlatformFlowTest : public MainWindowTest {
 
   // Presses the start button and runs the idle processing until the answer is delivered.
   void PressStartAndWait(TestMainWindow& window) {
-    window.DispatchClickAt(kQQStartX, kQQStartY);
+    window.DispatchClickAt({kQQStartX, kQQStartY});
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (m_requests->GetCount() != 0 && std::chrono::steady_clock::now() < limit) {
       window.OnKickIdle();
@@ -154,7 +154,7 @@ TEST_F(QQPlatformFlowTest, AnswerWithoutServerIdLogsInWithoutReportingTheVisit) 
 TEST_F(QQPlatformFlowTest, StartButtonIsDisabledWhileTheRequestRuns) {
   SetAnswer("http://127.0.0.1:9001/?qqserverstatus=0");
   TestMainWindow& window = OpenFinishedWindow();
-  window.DispatchClickAt(kQQStartX, kQQStartY);
+  window.DispatchClickAt({kQQStartX, kQQStartY});
   EXPECT_FALSE(window.QQStartButton().IsEnabled());
   EXPECT_EQ(m_requests->GetCount(), 1u);
 }

@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, SpeedDisplayTakesTheTicksBytesFromTheDownloads) {
   CDemoStandardDlg& companion = Companion();
   // Without a download the labels keep what they show.
   window.UpdateSpeedDisplay();
-  EXPECT_EQ(companion.Label(kIdLabelStatus).GetWindowText(), GetMessage(2));
+  EXPECT_EQ(companion.Label(kIdLabelStatus).Text(), GetMessage(2));
 
   LocalHttpServer server;
   server.server().Get("/mini/zn.zip", [](const httplib::Request&, httplib::Response& response) {
@@ -77,12 +77,12 @@ TEST_F(MainWindowTest, SpeedDisplayTakesTheTicksBytesFromTheDownloads) {
   ASSERT_TRUE(task->IsFinished());
 
   window.UpdateSpeedDisplay();
-  EXPECT_EQ(companion.Label(kIdLabelStatus).GetWindowText(), L"下载速度:4KB/s   ");
-  EXPECT_EQ(companion.Label(kIdLabelRemaining).GetWindowText(), L"剩余时间：00：00：00");
+  EXPECT_EQ(companion.Label(kIdLabelStatus).Text(), L"下载速度:4KB/s   ");
+  EXPECT_EQ(companion.Label(kIdLabelRemaining).Text(), L"剩余时间：00：00：00");
 
   window.UpdateSpeedDisplay();
-  EXPECT_EQ(companion.Label(kIdLabelStatus).GetWindowText(), L"下载速度:0KB/s   ");
-  EXPECT_EQ(companion.Label(kIdLabelRemaining).GetWindowText(), L"");
+  EXPECT_EQ(companion.Label(kIdLabelStatus).Text(), L"下载速度:0KB/s   ");
+  EXPECT_EQ(companion.Label(kIdLabelRemaining).Text(), L"");
   m_downloads->StopAllDownloads();
 }
 

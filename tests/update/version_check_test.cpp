@@ -24,7 +24,7 @@ TEST_P(LauncherVersionTest, ComparesTheOfferedBuildWithOurs) {
   const LauncherVersionCase& c = GetParam();
   TestMainWindow& window = OpenWindow();
   if (c.fileText != nullptr) WriteInstallFile(kLauncherVersionTempFile, c.fileText);
-  EXPECT_EQ(window.IsUpToDate(kVersionLauncher), c.upToDate);
+  EXPECT_EQ(window.IsUpToDate(VersionKind::Launcher), c.upToDate);
   EXPECT_EQ(LogHas(kMessage8Box), c.message8);
   EXPECT_FALSE(LogHas(L"m_nUpdateLaunchCount >= 3"));
 }
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, ThirdSelfUpdateInARowCountsTheLauncherAsCurrent) {
   TestMainWindow& window = OpenWindow(L"&UpdateLaunch=true&UpdateLaunchCount=3");
   ASSERT_EQ(window.UpdateLaunchCount(), 3);
   WriteInstallFile(kLauncherVersionTempFile, "[VERSION]\r\nLaunchVersion=2055\r\n");
-  EXPECT_TRUE(window.IsUpToDate(kVersionLauncher));
+  EXPECT_TRUE(window.IsUpToDate(VersionKind::Launcher));
   EXPECT_TRUE(LogHas(L"ini version: 2055"));
   EXPECT_TRUE(LogHas(L"m_nUpdateLaunchCount >= 3"));
 }
@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, ThirdSelfUpdateInARowCountsTheLauncherAsCurrent) {
 TEST_F(MainWindowTest, SecondSelfUpdateInARowStillUpdates) {
   TestMainWindow& window = OpenWindow(L"&UpdateLaunch=true&UpdateLaunchCount=2");
   WriteInstallFile(kLauncherVersionTempFile, "[VERSION]\r\nLaunchVersion=2055\r\n");
-  EXPECT_FALSE(window.IsUpToDate(kVersionLauncher));
+  EXPECT_FALSE(window.IsUpToDate(VersionKind::Launcher));
   EXPECT_FALSE(LogHas(L"m_nUpdateLaunchCount >= 3"));
 }
 
@@ -62,15 +62,7 @@ TEST_F(MainWindowTest, BuildWithoutAgentAlwaysTakesTheOfferedLauncher) {
   StartProcess(0);
   TestMainWindow& window = OpenWindow();
   WriteInstallFile(kLauncherVersionTempFile, "[VERSION]\r\nLaunchVersion=2054\r\n");
-  EXPECT_FALSE(window.IsUpToDate(kVersionLauncher));
-}
-
-TEST_F(MainWindowTest, UnknownVersionKindIsNeverCurrent) {
-  TestMainWindow& window = OpenWindow();
-  WriteInstallFile(kLauncherVersionTempFile, "[VERSION]\r\nLaunchVersion=2054\r\n");
-  EXPECT_FALSE(window.IsUpToDate(2));
-  EXPECT_FALSE(window.IsUpToDate(-1));
-  EXPECT_FALSE(LogHas(kMessage8Box));
+  EXPECT_FALSE(window.IsUpToDate(VersionKind::Launcher));
 }
 
 struct GameVersionCase {
@@ -90,10 +82,10 @@ TEST_P(GameVersionTest, ComparesTheOfferedGameWithTheInstalledOne) {
   if (c.localFile != nullptr) WriteInstallFile(kGameVersionFile, c.localFile);
   if (c.gameExePresent) WriteInstallFile(kGameExeName, "game");
   // Entering step 3 reads the installed version; its download is not wanted here.
-  window.SetStep(kStepGameVersion);
+  window.SetStep(UpdateStep::GameVersion);
   m_downloads->StopAllDownloads();
   WriteInstallFile(kGameVersionTempFile, c.offeredFile);
-  EXPECT_EQ(window.IsUpToDate(kVersionGame), c.upToDate);
+  EXPECT_EQ(window.IsUpToDate(VersionKind::Game), c.upToDate);
   EXPECT_EQ(LogHas(kMessage8Box), c.message8);
 }
 

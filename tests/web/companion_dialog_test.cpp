@@ -8,6 +8,7 @@
 #include "config/message_table.h"
 #include "deploy_profile.h"
 #include "support/main_window_fixture.h"
+#include "support/recorded_browser.h"
 #include "system/machine_identity.h"
 
 namespace {
@@ -26,13 +27,13 @@ TEST_F(MainWindowTest, LabelsStartWithTheLoadingTextAndTheInstallDrive) {
   SetInstallFolder(L"D:\\Games\\Zarnoth\\");
   OpenWindow();
   CDemoStandardDlg& companion = Companion();
-  EXPECT_EQ(companion.Label(kIdLabelStatus).GetWindowText(), GetMessage(2));
-  EXPECT_EQ(companion.Label(kIdLabelUnpacking).GetWindowText(), L"");
-  EXPECT_EQ(companion.Label(kIdLabelVersion).GetWindowText(), L"");
-  EXPECT_EQ(companion.Label(kIdLabelRemaining).GetWindowText(), L"");
-  EXPECT_EQ(companion.Label(kIdLabelDrive).GetWindowText(), L"D:\\...");
-  EXPECT_EQ(companion.Label(kIdLabelRemaining).Left(), 630);
-  EXPECT_EQ(companion.Label(kIdLabelDrive).Width(), 60);
+  EXPECT_EQ(companion.Label(kIdLabelStatus).Text(), GetMessage(2));
+  EXPECT_EQ(companion.Label(kIdLabelUnpacking).Text(), L"");
+  EXPECT_EQ(companion.Label(kIdLabelVersion).Text(), L"");
+  EXPECT_EQ(companion.Label(kIdLabelRemaining).Text(), L"");
+  EXPECT_EQ(companion.Label(kIdLabelDrive).Text(), L"D:\\...");
+  EXPECT_EQ(companion.Label(kIdLabelRemaining).Bounds().left, 630);
+  EXPECT_EQ(companion.Label(kIdLabelDrive).Bounds().width, 60);
 }
 
 TEST_F(MainWindowTest, BrowserIsPlacedByEdition) {
@@ -43,20 +44,20 @@ TEST_F(MainWindowTest, BrowserIsPlacedByEdition) {
   for (const auto& c : cases) {
     StartProcess(c.agent);
     OpenWindow();
-    const ui::WebBrowser& browser = Companion().Browser();
-    EXPECT_EQ(browser.Left(), c.left) << c.agent;
-    EXPECT_EQ(browser.Top(), c.top) << c.agent;
-    EXPECT_EQ(browser.Width(), c.width) << c.agent;
-    EXPECT_EQ(browser.Height(), c.height) << c.agent;
+    const auto& browser = Recorded(Companion().Browser());
+    EXPECT_EQ(browser.Bounds().left, c.left) << c.agent;
+    EXPECT_EQ(browser.Bounds().top, c.top) << c.agent;
+    EXPECT_EQ(browser.Bounds().width, c.width) << c.agent;
+    EXPECT_EQ(browser.Bounds().height, c.height) << c.agent;
   }
 }
 
 TEST_F(MainWindowTest, UnknownLabelIdChangesNoLabel) {
   OpenWindow();
   CDemoStandardDlg& companion = Companion();
-  companion.Label(4242).SetWindowText(L"stray");
+  companion.Label(4242).SetText(L"stray");
   for (int id : {kIdLabelStatus, kIdLabelUnpacking, kIdLabelVersion, kIdLabelRemaining, kIdLabelDrive}) {
-    EXPECT_NE(companion.Label(id).GetWindowText(), L"stray") << id;
+    EXPECT_NE(companion.Label(id).Text(), L"stray") << id;
   }
 }
 
@@ -86,7 +87,7 @@ TEST_P(LoginPageTest, IsTheEditionsPageWithItsAppendedValues) {
     for (const std::string& mac : macs) appended += std::wstring(mac.begin(), mac.end());
   }
   const std::wstring expected = std::wstring(c.loginPage) + appended;
-  const ui::WebBrowser& browser = Companion().Browser();
+  const auto& browser = Recorded(Companion().Browser());
   EXPECT_EQ(Companion().BuildLoginPageUrl(), expected);
   EXPECT_TRUE(LogHas(L"Navigate:" + expected));
   if (std::wstring(c.loginPage).empty()) {

@@ -7,6 +7,7 @@
 
 #include "deploy_profile.h"
 #include "support/main_window_fixture.h"
+#include "support/recorded_browser.h"
 #include "update/update_flags.h"
 #include "web/dialog_select_server.h"
 
@@ -74,21 +75,21 @@ TEST_F(NavigationTest, UntrustedLoginStaysCancelledAndALaterTrustedOneIsTaken) {
 TEST_F(NavigationTest, ServerListCommandOpensOneServerWindow) {
   StartProcess(8);
   OpenWindow();
-  const std::vector<std::wstring> pageBefore = Companion().Browser().Navigations();
+  const std::vector<std::wstring> pageBefore = Recorded(Companion().Browser()).Navigations();
   EXPECT_TRUE(Navigate(L"http://page.example/?go=cmd_url://http://servers.example/list?a=1"));
   CDialogSelectServer* dialog = CDialogSelectServer::getSingletonPtr();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->IsVisible());
-  EXPECT_EQ(dialog->Browser().Navigations(), std::vector<std::wstring>{L"http://servers.example/list?a=1"});
+  EXPECT_EQ(Recorded(dialog->Browser()).Navigations(), std::vector<std::wstring>{L"http://servers.example/list?a=1"});
   EXPECT_TRUE(LogHas(L"CDialogSelectServer::navigate http://servers.example/list?a=1"));
-  EXPECT_EQ(Companion().Browser().Navigations(), pageBefore);
+  EXPECT_EQ(Recorded(Companion().Browser()).Navigations(), pageBefore);
 
   EXPECT_TRUE(NavigateInServerDialog(L"http://servers.example/cmd_close://"));
   EXPECT_FALSE(dialog->IsVisible());
   EXPECT_TRUE(Navigate(L"cmd_url://"));
   EXPECT_EQ(CDialogSelectServer::getSingletonPtr(), dialog);
   EXPECT_TRUE(dialog->IsVisible());
-  EXPECT_EQ(dialog->Browser().Navigations().back(), L"");
+  EXPECT_EQ(Recorded(dialog->Browser()).Navigations().back(), L"");
 }
 
 TEST_F(NavigationTest, ServerListCommandIsNoCommandForThePortal) {
@@ -137,12 +138,12 @@ TEST_F(NavigationTest, NewWindowsAreRefusedThreeTimes) {
     bool cancel = false;
     companion.NewWindow3(cancel);
     EXPECT_TRUE(cancel) << attempt;
-    EXPECT_EQ(companion.Browser().RefreshCount(), attempt);
+    EXPECT_EQ(Recorded(companion.Browser()).RefreshCount(), attempt);
   }
   bool cancel = false;
   companion.NewWindow3(cancel);
   EXPECT_FALSE(cancel);
-  EXPECT_EQ(companion.Browser().RefreshCount(), 3);
+  EXPECT_EQ(Recorded(companion.Browser()).RefreshCount(), 3);
   EXPECT_EQ(companion.NewWindowRefusals(), 3);
 }
 
@@ -166,7 +167,7 @@ TEST_P(PortalNoticeTest, PortalPageHearsOfTheFinishedUpdates) {
   Companion().DocumentComplete(url);
   const std::vector<std::wstring> expected =
       c.notified ? std::vector<std::wstring>{L"fnLaunchUpdateFinish()"} : std::vector<std::wstring>{};
-  EXPECT_EQ(Companion().Browser().Scripts(), expected);
+  EXPECT_EQ(Recorded(Companion().Browser()).Scripts(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PortalNoticeTest,
@@ -179,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PortalNoticeTest,
 TEST_F(NavigationTest, PortalNoticeNeedsALoadedDocument) {
   OpenWindow();
   Companion().NotifyPortalUpdateFinished();
-  EXPECT_TRUE(Companion().Browser().Scripts().empty());
+  EXPECT_TRUE(Recorded(Companion().Browser()).Scripts().empty());
   Companion().DocumentComplete(L"http://elsewhere.example/");
   Companion().NotifyPortalUpdateFinished();
-  EXPECT_EQ(Companion().Browser().Scripts(), std::vector<std::wstring>{L"fnLaunchUpdateFinish()"});
+  EXPECT_EQ(Recorded(Companion().Browser()).Scripts(), std::vector<std::wstring>{L"fnLaunchUpdateFinish()"});
 }
 
 }  // namespace

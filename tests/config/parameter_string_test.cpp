@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/parameter_string.h"
+#include "config/parameter_string.h"
 #include "support/launcher_test.h"
 
 namespace {

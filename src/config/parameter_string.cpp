@@ -1,5 +1,6 @@
-#include "app/parameter_string.h"
+#include "config/parameter_string.h"
 
+#include "common/url_parts.h"
 #include "config/log.h"
 
 bool CParamString::Parse(const std::wstring& text) {
@@ -53,8 +54,8 @@ void CParamString::Clear() {
 void CParamUrl::ParseUrl(const std::wstring& url) {
   m_strBase.clear();
   Clear();
-  const size_t question = url.find(L'?');
-  if (question == std::wstring::npos) return;
-  m_strBase = url.substr(0, question);
-  Parse(url.substr(question + 1));
+  const std::optional<UrlParts> parts = SplitAtQuestionMark(url);
+  if (!parts) return;
+  m_strBase = parts->base;
+  Parse(parts->query);
 }

@@ -1,0 +1,37 @@
+#include "ui/toolkit_factory.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+#include "ui/headless/headless_toolkit.h"
+
+namespace ui {
+
+namespace {
+
+bool IsSet(const wchar_t* name) {
+  const std::optional<std::wstring> value = os::GetEnvironmentVariableW(name);
+  return value && !value->empty();
+}
+
+bool HeadlessRequested() {
+  const std::optional<std::wstring> value = os::GetEnvironmentVariableW(L"ZN_HEADLESS");
+  return value && *value == L"1";
+}
+
+// A windowed toolkit on Linux needs an X or Wayland display.
+[[maybe_unused]] bool DisplayAvailable() { return IsSet(L"DISPLAY") || IsSet(L"WAYLAND_DISPLAY"); }
+
+}  // namespace
+
+std::unique_ptr<Toolkit> CreateToolkit() {
+  if (HeadlessRequested()) return headless::CreateToolkit();
+  // Windowed backends join here, each behind its build option, e.g.
+  //   #if defined(ZN_UI_GTK)
+  //   if (DisplayAvailable()) return gtk::CreateToolkit();
+  //   #endif
+  return headless::CreateToolkit();
+}
+
+}  // namespace ui

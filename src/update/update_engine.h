@@ -1,0 +1,92 @@
+// The update engine: from the window's set-up until the game starts it walks
+// the four steps (launcher version file, new launcher and hand-over, game
+// version file, game archive and its install), retries failed downloads
+// under their alternate names, decides by the version files, and replays a
+// login captured meanwhile. It runs on the UI thread, polled by the window's
+// timer, and reports everything it shows or asks to an observer.
+//
+// The update server address in use is Config's (GetResUrl); the engine turns
+// it into the four step addresses (InitDownloadUrl) and owns them, with the
+// archive's file name. No other code builds update addresses.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "update/update_observer.h"
+#include "update/update_step.h"
+
+class CDownloadList;
+class CHttpDownload;
+
+class CUpdateEngine {
+ public:
+  CUpdateEngine(IUpdateObserver& observer, CDownloadList& downloads);
+  CUpdateEngine(const CUpdateEngine&) = delete;
+  CUpdateEngine& operator=(const CUpdateEngine&) = delete;
+
+  // ---- state carried over from an earlier launcher (the command line) ----
+  // The first login address received; later ones do not replace it.
+  void CaptureLogin(const std::wstring& url);
+  const std::wstring& CapturedLoginUrl() const { return m_strVexaUrl; }
+  void SetUpdateLaunchCount(int count) { m_nUpdateLaunchCount = count; }
+  int UpdateLaunchCount() const { return m_nUpdateLaunchCount; }
+
+  // ---- the steps ----
+  // Builds the four addresses from the update server address in use.
+  void InitDownloadUrl();
+  // Enters step 1 from the beginning.
+  void Start();
+  // Enters the step unless it is the current one already.
+  void SetStep(UpdateStep step);
+  // Timer 1: watches the current step's download and acts once it has ended.
+  void PollStep(UpdateStep step);
+  void Poll() { PollStep(m_step); }
+  // Whether a finished task produced its file without error.
+  bool CheckLoaderFinished(CHttpDownload* task);
+  // Ends the update phase: the login or the game comes next.
+  void OnUpdatesFinished();
+  // Runs every step again (the update server address changed).
+  void RestartUpdate();
+  // Whether the freshly downloaded version file says nothing is to be updated.
+  bool IsUpToDate(VersionKind kind);
+
+  UpdateStep CurrentStep() const { return m_step; }
+  // The step's remote address and the file its download writes.
+  const std::wstring& Address(UpdateStep step) const;
+  std::wstring TargetPath(UpdateStep step) const;
+  const std::wstring& ArchiveName() const { return m_strArchiveName; }
+
+ private:
+  struct StepRow;
+  static const StepRow* FindStepRow(UpdateStep step);
+
+  void EnterStep(UpdateStep step);
+  // Retry under the step's alternate name, or give up with message 16.
+  void HandleStepFailure(UpdateStep step, CHttpDownload* task);
+  void GiveUp(UpdateStep step, const std::wstring& address, CHttpDownload* task);
+  void OnLauncherVersionFetched();
+  void OnLauncherDownloaded(CHttpDownload* task);
+  // Puts the downloaded launcher in the installed one's place; false leaves
+  // the installed one as it was.
+  bool ReplaceInstalledLauncher();
+  void HandOverToNewLauncher();
+  void OnGameVersionFetched();
+  void OnGameArchiveFetched();
+  // The archive did not unpack completely: message 16 and close.
+  void GiveUpAfterExtraction();
+
+  IUpdateObserver& m_observer;
+  CDownloadList& m_downloads;
+  UpdateStep m_step = UpdateStep::None;
+  std::wstring m_launchIni;
+  std::wstring m_launchExe;
+  std::wstring m_gameIni;
+  std::wstring m_gameZip;
+  // "zn.zip" until a game version file names another; kept across restarts.
+  std::wstring m_strArchiveName;
+  std::wstring m_strLocalGameVersion;
+  std::wstring m_strLauncherBuild;
+  std::wstring m_strVexaUrl;
+  int m_nUpdateLaunchCount = 0;
+  std::vector<std::wstring> m_extractedPaths;
+};
