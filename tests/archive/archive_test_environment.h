@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 #include "support/temp_drive_root.h"
 
 class ArchiveTest : public DriveRootTest {

@@ -3,7 +3,7 @@
 
 #include "archive/entry_name.h"
 #include "archive/zip_attributes.h"
-#include "archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 #include "archive/zip_times.h"
 #include "platform/files.h"
 

@@ -1,4 +1,4 @@
-#include "archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 #include <zip.h>
 
