@@ -170,9 +170,9 @@ void CDemoTranslucentDlg::BuildLocalLastServer() {
   params.Parse(settings.ReadCmdLine(8));
   const std::wstring key = params.Get(L"openkey");
   if (key.empty()) return;
-  const size_t question = last.find(L'?');
-  if (question == std::wstring::npos) return;
-  params.Parse(last.substr(question + 1));
+  const std::optional<UrlParts> parts = SplitAtQuestionMark(last);
+  if (!parts) return;
+  params.Parse(parts->query);
   params.Set(L"openkey", key);
-  WriteLog(L"m_strQQLocalLastServer=" + last.substr(0, question) + L"?" + params.ToString());
+  WriteLog(L"m_strQQLocalLastServer=" + parts->base + L"?" + params.ToString());
 }

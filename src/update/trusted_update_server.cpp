@@ -31,10 +31,7 @@ std::wstring SchemeAndHost(const std::wstring& url) {
 
 std::vector<std::wstring> TrustedOrigins() {
   std::vector<std::wstring> origins;
-  const int ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 201, 202, 203};
-  for (int id : ids) {
-    if (const AgentRow* row = FindAgent(id)) origins.push_back(SchemeAndHost(row->updateServerUrl));
-  }
+  for (const AgentRow& row : AgentRows()) origins.push_back(SchemeAndHost(row.updateServerUrl));
   origins.push_back(SchemeAndHost(deploy::TEST_UPDATE_HOST));
   std::wistringstream hosts(deploy::TRUSTED_RESOURCE_HOSTS);
   std::wstring host;
