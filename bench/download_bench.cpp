@@ -18,7 +18,7 @@
 #include "download/download_list.h"
 #include "download/request_queue.h"
 #include "platform/clock.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int Fetch(const std::string& url, const std::string& nativePath) {
   CRequestQueue queue;  // initialises libcurl, as start-up does
   CDownloadList list;
   CHttpDownload* task = list.AddDownload(std::wstring(url.begin(), url.end()),
-                                         os::FromNativePath(nativePath));
+                                         os::posix::FromNativePath(nativePath));
   while (!task->IsFinished() || task->IsRunning()) os::Sleep(1);
   const int error = task->GetError();
   list.RemoveDownload(task);

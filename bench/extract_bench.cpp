@@ -17,7 +17,7 @@
 #include "config/install_folder.h"
 #include "config/log.h"
 #include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ constexpr int kFileCount = 5000;
 constexpr uint64_t kTargetArchiveBytes = 256ull * 1024 * 1024;
 
 int Extract(const std::string& archive, const std::string& folder) {
-  std::wstring destination = os::FromNativePath(folder);
+  std::wstring destination = os::posix::FromNativePath(folder);
   if (destination.back() != L'\\') destination += L'\\';
   // The log lives in the install folder and gets a line per entry, as in use.
   SetInstallFolder(destination);
   os::CreateDirectoryW(destination);
   PrepareLogFile();
-  return ExtractArchive(os::FromNativePath(archive), destination) == 0 ? 0 : 1;
+  return ExtractArchive(os::posix::FromNativePath(archive), destination) == 0 ? 0 : 1;
 }
 
 // Entry contents of three kinds: random (stored, as zip tools do with data

@@ -1,5 +1,6 @@
 #include "archive/zip_file_io.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -24,7 +25,7 @@ uLong ZCALLBACK ReadFile(voidpf, voidpf stream, void* buffer, uLong size) {
 uLong ZCALLBACK WriteFile(voidpf, voidpf, const void*, uLong) { return 0; }
 
 ZPOS64_T ZCALLBACK TellFile(voidpf, voidpf stream) {
-  const off_t position = ftello(static_cast<std::FILE*>(stream));
+  const int64_t position = os::FTellI64(static_cast<std::FILE*>(stream));
   return position < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(position);
 }
 
@@ -36,7 +37,9 @@ long ZCALLBACK SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     case ZLIB_FILEFUNC_SEEK_SET: whence = SEEK_SET; break;
     default: return -1;
   }
-  return fseeko(static_cast<std::FILE*>(stream), static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+  // Offsets relative to the current position or the end arrive as the
+  // unsigned image of a negative number; the cast gives the number back.
+  return os::FSeekI64(static_cast<std::FILE*>(stream), static_cast<int64_t>(offset), whence) == 0 ? 0 : -1;
 }
 
 int ZCALLBACK CloseFile(voidpf, voidpf stream) {

@@ -2,6 +2,7 @@
 
 #include <unzip.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -178,9 +179,9 @@ bool IsEmptyArchive(std::FILE* file) {
   for (size_t i = 4; i < 20; ++i) {
     if (record[i] != 0) return false;  // disks, entry counts, directory size and offset
   }
-  const long commentLength = record[20] | record[21] << 8;
-  if (std::fseek(file, 0, SEEK_END) != 0) return false;
-  return std::ftell(file) == static_cast<long>(kRecordSize) + commentLength;
+  const int64_t commentLength = record[20] | record[21] << 8;
+  if (os::FSeekI64(file, 0, SEEK_END) != 0) return false;
+  return os::FTellI64(file) == static_cast<int64_t>(kRecordSize) + commentLength;
 }
 
 }  // namespace

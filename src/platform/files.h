@@ -55,6 +55,13 @@ bool RemoveDirectoryW(const std::wstring& path);
 // failure. Opening a read-only file for writing fails with 5, a running image with 32.
 std::FILE* WFOpen(const std::wstring& path, const wchar_t* mode);
 
+// The C runtime's _fseeki64 and _ftelli64: positions in a stream as 64-bit
+// offsets, whatever width `long` and the system's offset type have (both are
+// 32 bits in a 32-bit Windows program). `origin` is SEEK_SET, SEEK_CUR or
+// SEEK_END. FSeekI64 returns 0 on success; FTellI64 returns -1 on failure.
+int FSeekI64(std::FILE* stream, int64_t offset, int origin);
+int64_t FTellI64(std::FILE* stream);
+
 // File size in bytes, or -1 with the last error set.
 int64_t GetFileSize(const std::wstring& path);
 

@@ -2,9 +2,12 @@
 // processes (the tool-help snapshot) and ending them.
 //
 // On posix a file named *.exe that is an ELF binary or starts with "#!" can be
-// started; its parameter text arrives as one argument (none when empty), so a
-// launcher started by another sees the text unchanged. Started programs are
-// not children that need reaping: they run on after the starter ends.
+// started; its parameter text is split into arguments by the Windows rules
+// (command_line.h), so the program sees the arguments a Windows C program
+// would, and a program that rebuilds its command line from them
+// (GetCommandLineParametersW) gets the same text back when the text was in
+// canonical form. Started programs are not children that need reaping: they
+// run on after the starter ends.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -29,7 +29,4 @@ bool RegQueryValueExW(RegistryKey& key, const std::wstring& name, uint32_t& type
 bool RegSetValueExW(RegistryKey& key, const std::wstring& name, uint32_t type,
                     const std::vector<uint8_t>& data);
 
-// Counts RegSetValueExW calls of this process (for observing that a write was skipped).
-uint64_t RegistryWriteCount();
-
 }  // namespace os

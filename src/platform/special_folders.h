@@ -19,7 +19,11 @@ std::wstring GetModuleFileNameW();
 // (except for a drive root, "C:\").
 std::wstring GetCurrentDirectoryW();
 bool SetCurrentDirectoryW(const std::wstring& path);
-// GetCommandLineW: the whole command line of the process, program path included.
+// GetCommandLineW: the whole command line of the process, program path
+// included (command_line.h splits it). The posix backend writes the program's
+// Windows path, quoted when it holds a blank, and each argument quoted as the
+// Windows C runtime needs it to split back into that argument, all separated
+// by single blanks.
 std::wstring GetCommandLineW();
 
 }  // namespace os

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/client_registry.h"
+#include "platform/posix/registry_write_count.h"
 #include "platform/registry.h"
 #include "support/launcher_test.h"
 
@@ -36,17 +37,17 @@ std::vector<uint8_t> RegSz(const std::u16string& text) {
 TEST_F(ClientRegistryTest, WritesBothValuesOnceAndOnlyChangesWhatDiffers) {
   EXPECT_FALSE(WriteClientKey(L"C:\\vexazarnoth\\zn.exe", L"1.0.7"));  // no key yet
   EnsureClientKey();
-  const uint64_t before = os::RegistryWriteCount();
+  const uint64_t before = os::posix::RegistryWriteCount();
   EXPECT_TRUE(WriteClientKey(L"C:\\vexazarnoth\\zn.exe", L"1.0.7"));
-  EXPECT_EQ(os::RegistryWriteCount() - before, 2u);
+  EXPECT_EQ(os::posix::RegistryWriteCount() - before, 2u);
   EXPECT_EQ(Value(L""), RegSz(u"C:\\vexazarnoth\\zn.exe"));
   EXPECT_EQ(Value(L"version"), RegSz(u"1.0.7"));
 
   EXPECT_TRUE(WriteClientKey(L"C:\\vexazarnoth\\zn.exe", L"1.0.7"));
-  EXPECT_EQ(os::RegistryWriteCount() - before, 2u);  // unchanged: nothing written
+  EXPECT_EQ(os::posix::RegistryWriteCount() - before, 2u);  // unchanged: nothing written
 
   EXPECT_TRUE(WriteClientKey(L"C:\\vexazarnoth\\zn.exe", L"1.0.8"));
-  EXPECT_EQ(os::RegistryWriteCount() - before, 3u);
+  EXPECT_EQ(os::posix::RegistryWriteCount() - before, 3u);
   EXPECT_EQ(Value(L"version"), RegSz(u"1.0.8"));
 }
 
@@ -54,7 +55,7 @@ TEST_F(ClientRegistryTest, ValueTooLongToQueryIsRewritten) {
   EnsureClientKey();
   const std::wstring longPath = L"C:\\" + std::wstring(200, L'd') + L"\\zn.exe";  // > 256 bytes
   EXPECT_TRUE(WriteClientKey(longPath, L"1"));
-  const uint64_t before = os::RegistryWriteCount();
+  const uint64_t before = os::posix::RegistryWriteCount();
   EXPECT_TRUE(WriteClientKey(longPath, L"1"));
-  EXPECT_EQ(os::RegistryWriteCount() - before, 1u);  // the long one cannot be compared
+  EXPECT_EQ(os::posix::RegistryWriteCount() - before, 1u);  // the long one cannot be compared
 }

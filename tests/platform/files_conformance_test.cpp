@@ -295,6 +295,49 @@ TEST_F(FilesTest, WFOpenAppendsAndRefusesFolders) {
   EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
 }
 
+// ---- 64-bit stream positions
+
+// Positions just past the limits of a signed and an unsigned 32-bit offset,
+// and well beyond them. The file is sparse where the file system allows;
+// where it refuses the size the case is skipped.
+class LargeOffsetTest : public FilesTest, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(LargeOffsetTest, SeekAndTellReachPastTheOffsetLimit) {
+  const int64_t offset = GetParam();
+  std::FILE* file = os::WFOpen(L"C:\\sparse.bin", L"wb+");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(os::FSeekI64(file, offset, SEEK_SET), 0);
+  EXPECT_EQ(os::FTellI64(file), offset);
+  const bool written = std::fwrite("end", 1, 3, file) == 3 && std::fflush(file) == 0;
+  if (!written) {
+    std::fclose(file);
+    GTEST_SKIP() << "the file system takes no file of " << offset + 3 << " bytes";
+  }
+  EXPECT_EQ(os::FTellI64(file), offset + 3);
+  EXPECT_EQ(os::GetFileSize(L"C:\\sparse.bin"), offset + 3);
+
+  ASSERT_EQ(os::FSeekI64(file, -3, SEEK_END), 0);
+  EXPECT_EQ(os::FTellI64(file), offset);
+  char tail[4] = {};
+  EXPECT_EQ(std::fread(tail, 1, 3, file), 3u);
+  EXPECT_STREQ(tail, "end");
+
+  ASSERT_EQ(os::FSeekI64(file, 1, SEEK_SET), 0);
+  ASSERT_EQ(os::FSeekI64(file, offset - 1, SEEK_CUR), 0);
+  EXPECT_EQ(os::FTellI64(file), offset);
+  ASSERT_EQ(os::FSeekI64(file, -offset, SEEK_CUR), 0);
+  EXPECT_EQ(os::FTellI64(file), 0);
+
+  // Before the start is no position; the stream stays where it was.
+  EXPECT_NE(os::FSeekI64(file, -1, SEEK_SET), 0);
+  EXPECT_EQ(os::FTellI64(file), 0);
+  std::fclose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, LargeOffsetTest,
+                         ::testing::Values(int64_t{1} << 31, (int64_t{1} << 32) + 1,
+                                           int64_t{5} << 30));
+
 // ---- size and times
 
 TEST_F(FilesTest, FileSizeOfFilesAndMissingOnes) {

@@ -1,6 +1,7 @@
 // Posix-only checks of how the backend maps Windows behaviour onto Linux:
-// what the kernel shows about started programs, and where adapter addresses
-// come from. They read /proc and /sys directly, so they have no win32 twin.
+// what the kernel shows about started programs, where adapter addresses come
+// from, and the registry's write counter. They read /proc, /sys and the
+// backend's own storage directly, so they have no win32 twin.
 #if defined(__linux__)
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "platform/last_error.h"
 #include "platform/named_mutex.h"
 #include "platform/network_adapters.h"
+#include "platform/posix/registry_write_count.h"
 #include "platform/processes.h"
+#include "platform/registry.h"
 #include "support/temp_drive_root.h"
 #include "test_child_program.h"
 
@@ -95,10 +98,10 @@ TEST_F(PosixProcessTest, ScriptWithoutExecuteBitStartsAndIsListedUnderItsOwnName
   std::filesystem::permissions(native, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::owner_write);
 
-  const uint32_t pid = os::ShellExecuteOpenWithId(script, L"a b");
+  const uint32_t pid = os::ShellExecuteOpenWithId(script, L"a \"b c\"");
   ASSERT_NE(pid, 0u) << "last error " << os::GetLastError();
   m_started.push_back(pid);
-  EXPECT_EQ(test_child::RecordedArguments(native), std::vector<std::string>{"a b"});
+  EXPECT_EQ(test_child::RecordedArguments(native), (std::vector<std::string>{"a", "b c"}));
 
   const auto entries = os::SnapshotProcesses();
   const auto entry = std::find_if(entries.begin(), entries.end(),
@@ -169,6 +172,26 @@ TEST(PosixNetworkAdapters, ListMatchesTheKernelsLinks) {
   const bool any = os::GetAdaptersInfo(listed, 648 * 256);
   EXPECT_EQ(any, !expected.empty());
   EXPECT_EQ(std::set<os::MacAddress>(listed.begin(), listed.end()), expected);
+}
+
+using PosixRegistryTest = DriveRootTest;
+
+TEST_F(PosixRegistryTest, WriteCountFollowsSuccessfulSetsOnly) {
+  os::RegistryKeyHandle key = os::RegCreateCurrentUserKey(L"SOFTWARE\\TALV\\ZN\\Client");
+  ASSERT_NE(key, nullptr);
+  const std::vector<uint8_t> value{'a', 0, 0, 0};
+  const uint64_t before = os::posix::RegistryWriteCount();
+  ASSERT_TRUE(os::RegSetValueExW(*key, L"", os::kRegSz, value));
+  ASSERT_TRUE(os::RegSetValueExW(*key, L"version", os::kRegSz, value));
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(os::RegQueryValueExW(*key, L"version", type, data, 256));
+  EXPECT_EQ(os::posix::RegistryWriteCount(), before + 2);
+
+  // A key whose storage has gone cannot take a value, and that is no write.
+  std::filesystem::remove_all(m_drives.root() / "c");
+  EXPECT_FALSE(os::RegSetValueExW(*key, L"version", os::kRegSz, value));
+  EXPECT_EQ(os::posix::RegistryWriteCount(), before + 2);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "platform/special_folders.h"
 #include "support/temp_drive_root.h"
 #include "windows_file_helpers.h"
@@ -68,7 +68,7 @@ class PathMappingTest : public DriveRootTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(PathMappingTest, WindowsNameBecomesTheNativePath) {
-  EXPECT_EQ(os::ToNativePath(GetParam().windows), Expected());
+  EXPECT_EQ(os::posix::ToNativePath(GetParam().windows), Expected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +95,7 @@ TEST_P(NativeNameTest, NativePathGetsItsWindowsName) {
   for (auto& c : withBackslashes) {
     if (c == L'/') c = L'\\';
   }
-  EXPECT_EQ(os::FromNativePath(native), withBackslashes);
+  EXPECT_EQ(os::posix::FromNativePath(native), withBackslashes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,42 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DriveRootTest, ExistingComponentsTakeTheirStoredCase) {
   fs::create_directories(m_drives.root() / "c" / "Folder");
   windows_files::Write(L"C:\\Folder\\File.txt", "x");
-  EXPECT_EQ(os::ToNativePath(L"C:\\FOLDER\\file.TXT\\missing\\Part"),
+  EXPECT_EQ(os::posix::ToNativePath(L"C:\\FOLDER\\file.TXT\\missing\\Part"),
             (m_drives.root() / "c/Folder/File.txt/missing/Part").string());
 }
 
 TEST_F(DriveRootTest, AmbiguousCaseMatchKeepsTheGivenName) {
   fs::create_directories(m_drives.root() / "c" / "Dup");
   fs::create_directories(m_drives.root() / "c" / "DUP");
-  EXPECT_EQ(os::ToNativePath(L"C:\\dup\\x"), (m_drives.root() / "c/dup/x").string());
-  EXPECT_EQ(os::ToNativePath(L"C:\\DUP\\x"), (m_drives.root() / "c/DUP/x").string());
+  EXPECT_EQ(os::posix::ToNativePath(L"C:\\dup\\x"), (m_drives.root() / "c/dup/x").string());
+  EXPECT_EQ(os::posix::ToNativePath(L"C:\\DUP\\x"), (m_drives.root() / "c/DUP/x").string());
 }
 
 TEST_F(DriveRootTest, NameThatIsNotUtf8SurvivesTheRoundTrip) {
   const std::string native = (m_drives.root() / "c").string() + "/bad\xff\xfe.txt";
   std::ofstream(native) << "x";
-  const std::wstring windows = os::FromNativePath(native);
-  EXPECT_EQ(os::ToNativePath(windows), native);
+  const std::wstring windows = os::posix::FromNativePath(native);
+  EXPECT_EQ(os::posix::ToNativePath(windows), native);
   EXPECT_EQ(os::GetFileSize(windows), 1);
 }
 
 TEST(DriveRootLocation, ComesFromTheEnvironmentOnEveryCall) {
   ScopedEnvironment root("ZN_DRIVE_ROOT", "/srv/drives/");
-  EXPECT_EQ(os::DriveRoot(), "/srv/drives");
-  EXPECT_EQ(os::ToNativePath(L"E:\\x"), "/srv/drives/e/x");
+  EXPECT_EQ(os::posix::DriveRoot(), "/srv/drives");
+  EXPECT_EQ(os::posix::ToNativePath(L"E:\\x"), "/srv/drives/e/x");
   ::setenv("ZN_DRIVE_ROOT", "/other", 1);
-  EXPECT_EQ(os::DriveRoot(), "/other");
+  EXPECT_EQ(os::posix::DriveRoot(), "/other");
 }
 
 TEST(DriveRootLocation, DefaultsToThePerUserDataFolder) {
   ScopedEnvironment root("ZN_DRIVE_ROOT", nullptr);
   {
     ScopedEnvironment data("XDG_DATA_HOME", "/data/home");
-    EXPECT_EQ(os::DriveRoot(), "/data/home/zarnoth-drives");
+    EXPECT_EQ(os::posix::DriveRoot(), "/data/home/zarnoth-drives");
   }
   ScopedEnvironment data("XDG_DATA_HOME", nullptr);
   ScopedEnvironment home("HOME", "/home/player");
-  EXPECT_EQ(os::DriveRoot(), "/home/player/.local/share/zarnoth-drives");
+  EXPECT_EQ(os::posix::DriveRoot(), "/home/player/.local/share/zarnoth-drives");
 }
 
 TEST_F(DriveRootTest, OnlyOneLetterFoldersAreDrives) {
@@ -221,7 +221,7 @@ TEST_F(DriveRootTest, WFOpenRefusesUnknownModeLetters) {
 
 TEST(ProgramNamesOnLinux, ComeFromProc) {
   const std::string exe = fs::read_symlink("/proc/self/exe").string();
-  EXPECT_EQ(os::GetModuleFileNameW(), os::FromNativePath(exe));
+  EXPECT_EQ(os::GetModuleFileNameW(), os::posix::FromNativePath(exe));
 
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};

@@ -30,10 +30,14 @@ bool ListedAtAll(uint32_t processId) {
                      [&](const os::ProcessEntry& e) { return e.processId == processId; });
 }
 
+// The parameter text is split into arguments by the Windows rules, and the
+// started program, rebuilding its command line from them, finds the text
+// again: unchanged when it was in canonical form, canonical otherwise.
 struct ParameterCase {
   const char* label;
   std::wstring parameters;
-  std::vector<std::string> recorded;  // UTF-8
+  std::vector<std::string> arguments;  // UTF-8
+  std::wstring seen;                   // GetCommandLineParametersW in the program
 };
 
 std::ostream& operator<<(std::ostream& out, const ParameterCase& c) { return out << c.label; }
@@ -41,25 +45,42 @@ std::ostream& operator<<(std::ostream& out, const ParameterCase& c) { return out
 class ShellParametersTest : public DriveRootTest,
                             public ::testing::WithParamInterface<ParameterCase> {};
 
-TEST_P(ShellParametersTest, ParameterTextArrivesAsOneArgument) {
+TEST_P(ShellParametersTest, ArriveAsWindowsArgumentsAndAsTheSameText) {
   const auto& c = GetParam();
   const auto program = test_child::Install(m_drives, kProgram);
   const intptr_t result = os::ShellExecuteOpen(kProgram, c.parameters);
   ASSERT_GT(result, 32) << "last error " << os::GetLastError();
   const auto recorded = test_child::RecordedArguments(program);
   ASSERT_TRUE(recorded.has_value()) << "the program did not run";
-  EXPECT_EQ(*recorded, c.recorded);
+  EXPECT_EQ(*recorded, c.arguments);
+  EXPECT_EQ(test_child::RecordedParameters(program), c.seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellParametersTest,
     ::testing::Values(
-        ParameterCase{"Empty", L"", {}},
-        ParameterCase{"Word", L"-update", {"-update"}},
-        ParameterCase{"Spaces", L"  two  words ", {"  two  words "}},
-        ParameterCase{"ShellCharacters", L"\"quoted\" & a|b; $HOME `id` 'x' \\",
-                      {"\"quoted\" & a|b; $HOME `id` 'x' \\"}},
-        ParameterCase{"Cjk", L"\u30b2\u30fc\u30e0 \u540d\u524d", {"\u30b2\u30fc\u30e0 \u540d\u524d"}}),
+        ParameterCase{"Empty", L"", {}, L""},
+        ParameterCase{"Word", L"-update", {"-update"}, L"-update"},
+        ParameterCase{"LauncherLogin", L"GameUrl=http://127.0.0.1:18080/?ip=1&userid=a",
+                      {"GameUrl=http://127.0.0.1:18080/?ip=1&userid=a"},
+                      L"GameUrl=http://127.0.0.1:18080/?ip=1&userid=a"},
+        ParameterCase{"QuotedBlanks", L"\"two  words\" next", {"two  words", "next"},
+                      L"\"two  words\" next"},
+        ParameterCase{"EmbeddedQuotesAndBackslashes",
+                      L"say \"\\\"hi\\\"\" \"C:\\Program Files\\\\\"",
+                      {"say", "\"hi\"", "C:\\Program Files\\"},
+                      L"say \"\\\"hi\\\"\" \"C:\\Program Files\\\\\""},
+        ParameterCase{"EmptyArgument", L"a \"\" b", {"a", "", "b"}, L"a \"\" b"},
+        ParameterCase{"QuotedTab", L"\"tab\there\"", {"tab\there"}, L"\"tab\there\""},
+        ParameterCase{"ShellCharacters", L"'x' & a|b; $HOME `id` \\",
+                      {"'x'", "&", "a|b;", "$HOME", "`id`", "\\"}, L"'x' & a|b; $HOME `id` \\"},
+        ParameterCase{"Cjk", L"\u30b2\u30fc\u30e0 \u540d\u524d",
+                      {"\u30b2\u30fc\u30e0", "\u540d\u524d"}, L"\u30b2\u30fc\u30e0 \u540d\u524d"},
+        // Not canonical: blanks around and between arguments collapse, and
+        // quotes stay only where an argument needs them.
+        ParameterCase{"RunsOfBlanks", L"  two \t words ", {"two", "words"}, L"two words"},
+        ParameterCase{"NeedlessQuotes", L"\"plain\" a\"b c\"d", {"plain", "ab cd"},
+                      L"plain \"ab cd\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct StartFailureCase {

@@ -124,22 +124,6 @@ TEST_F(RegistryTest, DataLongerThanTheBufferFailsWithMoreData) {
   EXPECT_EQ(data, stored);
 }
 
-TEST_F(RegistryTest, WriteCountFollowsSuccessfulSetsOnly) {
-  os::RegistryKeyHandle key = CreateClientKey();
-  const uint64_t before = os::RegistryWriteCount();
-  ASSERT_TRUE(os::RegSetValueExW(*key, L"", os::kRegSz, RegSzData(L"a")));
-  ASSERT_TRUE(os::RegSetValueExW(*key, L"version", os::kRegSz, RegSzData(L"b")));
-  uint32_t type = 0;
-  std::vector<uint8_t> data;
-  ASSERT_TRUE(os::RegQueryValueExW(*key, L"version", type, data, 256));
-  EXPECT_EQ(os::RegistryWriteCount(), before + 2);
-
-  // A key whose storage has gone cannot take a value, and that is no write.
-  std::filesystem::remove_all(m_drives.root() / "c");
-  EXPECT_FALSE(os::RegSetValueExW(*key, L"version", os::kRegSz, RegSzData(L"c")));
-  EXPECT_EQ(os::RegistryWriteCount(), before + 2);
-}
-
 // Key names are any text without a backslash; none of them may reach
 // outside their key or stand for two levels.
 TEST_F(RegistryTest, OddKeyNamesStayOneLevel) {

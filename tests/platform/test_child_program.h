@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/code_pages.h"
 #include "support/temp_drive_root.h"
 
 namespace test_child {
@@ -52,6 +53,15 @@ inline std::optional<std::vector<std::string>> RecordedArguments(
     arguments.push_back(bytes.substr(start, end - start));
   }
   return arguments;
+}
+
+// The parameter text the program found in its command line
+// (os::GetCommandLineParametersW), written before its arguments.
+inline std::wstring RecordedParameters(const std::filesystem::path& program) {
+  if (!RecordedArguments(program)) return L"(the program did not run)";
+  std::ifstream in(program.string() + ".parameters", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return os::MultiByteToWideChar(os::kCodePageUtf8, bytes);
 }
 
 inline bool WaitForReady(const std::filesystem::path& program) {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 
 TempDriveRoot::TempDriveRoot() {
   if (const char* old = std::getenv("ZN_DRIVE_ROOT")) {
@@ -41,7 +41,7 @@ TempDriveRoot::~TempDriveRoot() {
 }
 
 std::filesystem::path TempDriveRoot::Native(const std::wstring& windowsPath) const {
-  return std::filesystem::path(os::ToNativePath(windowsPath));
+  return std::filesystem::path(os::posix::ToNativePath(windowsPath));
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

@@ -7,7 +7,7 @@
 #include "archive/zip_reader.h"
 #include "archive/zip_times.h"
 #include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "tools/publish_fixture.h"
 
 namespace {
@@ -26,7 +26,7 @@ class PublishArchiveTest : public PublishTest {
 
 TEST_F(PublishArchiveTest, ExtractsToTheGameFolderWithItsTimes) {
   std::vector<std::wstring> paths;
-  ASSERT_EQ(ExtractArchive(os::FromNativePath(Archive().string()), L"C:\\Zarnoth\\game\\", &paths),
+  ASSERT_EQ(ExtractArchive(os::posix::FromNativePath(Archive().string()), L"C:\\Zarnoth\\game\\", &paths),
             0);
   const fs::path extracted = m_drives.Native(L"C:\\Zarnoth\\game");
   ASSERT_EQ(Tree(extracted), Tree(m_game));
@@ -86,7 +86,7 @@ TEST_F(PublishArchiveTest, EntriesCarryUnixAttributesInAStableOrder) {
 }
 
 TEST_F(PublishArchiveTest, LauncherReaderSeesFoldersReadOnlyFilesAndExactTimes) {
-  ArchiveHandle* handle = OpenArchive(os::FromNativePath(Archive().string()));
+  ArchiveHandle* handle = OpenArchive(os::posix::FromNativePath(Archive().string()));
   ASSERT_NE(handle, nullptr);
   ArchiveEntry count;
   GetArchiveEntry(handle, -1, count);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "platform/private_profile.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +71,6 @@ std::vector<std::string> PublishTest::Tree(const fs::path& folder) {
 
 std::wstring PublishTest::ReadVersionKey(const fs::path& file, const std::wstring& key) {
   std::wstring value;
-  os::GetPrivateProfileStringW(L"VERSION", key, L"", value, 260, os::FromNativePath(file.string()));
+  os::GetPrivateProfileStringW(L"VERSION", key, L"", value, 260, os::posix::FromNativePath(file.string()));
   return value;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "archive/extract_archive.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "tools/publish_fixture.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST_F(PublishLayoutTest, PublishingAgainReplacesTheVersionFilesInPlace) {
   EXPECT_EQ(ReadVersionKey(m_out / "mini" / "zn.ini", L"GameVersion"), L"1.0.1");
   EXPECT_EQ(ReadVersionKey(m_out / "mini" / "zn.ini", L"FileName"), L"zn-1.0.1.zip");
   EXPECT_NE(ReadFileBytes(m_out / "mini" / "zn-1.0.1.zip"), firstArchive);
-  EXPECT_EQ(ExtractArchive(os::FromNativePath((m_out / "mini" / "zn-1.0.1.zip").string()),
+  EXPECT_EQ(ExtractArchive(os::posix::FromNativePath((m_out / "mini" / "zn-1.0.1.zip").string()),
                            L"C:\\Zarnoth\\"),
             0);
   EXPECT_EQ(ReadFileBytes(m_drives.Native(L"C:\\Zarnoth\\zn_Data\\level1")), "a new level");

@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <locale.h>
 
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/text_coding.h"
 
 namespace os::posix {
 

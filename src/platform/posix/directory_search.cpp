@@ -13,11 +13,11 @@
 
 #include "platform/files.h"
 #include "platform/last_error.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "platform/posix/emulated_attributes.h"
 #include "platform/posix/file_times.h"
 #include "platform/posix/case_fold.h"
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/text_coding.h"
 #include "platform/posix/windows_errors.h"
 
 namespace os {
@@ -100,7 +100,7 @@ SearchHandle FindFirstFileW(const std::wstring& pattern, FindData& first) {
   }
   if (namePattern == L"*.*") namePattern = L"*";
 
-  std::string folder = folderPath.empty() ? std::string(".") : ToNativePath(folderPath);
+  std::string folder = folderPath.empty() ? std::string(".") : posix::ToNativePath(folderPath);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
@@ -124,7 +124,7 @@ SearchHandle FindFirstFileW(const std::wstring& pattern, FindData& first) {
   char absolute[4096];
   const bool rootFolder = folder == "/" ||
                           (::realpath(folder.c_str(), absolute) != nullptr &&
-                           IsWindowsRootFolder(FromNativePath(absolute)));
+                           IsWindowsRootFolder(posix::FromNativePath(absolute)));
   std::vector<std::string> ordered;
   if (!rootFolder) {
     ordered.emplace_back(".");

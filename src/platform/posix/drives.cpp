@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "platform/last_error.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "platform/posix/windows_errors.h"
 
 namespace os {
@@ -16,7 +16,7 @@ namespace os {
 namespace {
 
 bool DriveFolderExists(char lowerLetter) {
-  const std::string folder = DriveRoot() + "/" + lowerLetter;
+  const std::string folder = posix::DriveRoot() + "/" + lowerLetter;
   struct stat info {};
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -52,7 +52,7 @@ uint32_t GetDriveTypeW(const std::wstring& root) {
 }
 
 bool GetDiskFreeSpaceExW(const std::wstring& path, uint64_t& freeBytesForCaller, uint64_t& totalBytes) {
-  const std::string native = ToNativePath(path);
+  const std::string native = posix::ToNativePath(path);
   struct stat info {};
   if (::stat(native.c_str(), &info) != 0) return posix::Fail(kErrorPathNotFound);
   if (!S_ISDIR(info.st_mode)) return posix::Fail(kErrorDirectory);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/text_coding.h"
 
 namespace os {
 

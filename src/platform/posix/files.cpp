@@ -11,13 +11,17 @@
 #include <cerrno>
 #include <vector>
 
+// Streams reach past 2 GiB only with a 64-bit off_t (the default on 64-bit
+// Linux; _FILE_OFFSET_BITS=64 elsewhere).
+static_assert(sizeof(off_t) >= sizeof(int64_t), "the posix backend needs 64-bit file offsets");
+
 #include "platform/last_error.h"
-#include "platform/paths.h"
 #include "platform/posix/emulated_attributes.h"
 #include "platform/posix/file_copy.h"
 #include "platform/posix/file_times.h"
+#include "platform/posix/native_paths.h"
 #include "platform/posix/running_images.h"
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/text_coding.h"
 #include "platform/posix/windows_errors.h"
 
 namespace os {
@@ -30,7 +34,7 @@ namespace {
 // The native path without trailing slashes, so that a link named with a
 // trailing backslash is still the link and not what it points to.
 std::string NativeOf(const std::wstring& windowsPath) {
-  std::string native = ToNativePath(windowsPath);
+  std::string native = posix::ToNativePath(windowsPath);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   return native;
 }
@@ -67,8 +71,8 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
 
 // Each drive letter is its own volume, and so is each Linux file system.
 bool OnSameDrive(const std::string& from, const struct stat& fromInfo, const std::string& to) {
-  const std::wstring fromName = FromNativePath(AbsoluteNative(from));
-  const std::wstring toName = FromNativePath(AbsoluteNative(to));
+  const std::wstring fromName = posix::FromNativePath(AbsoluteNative(from));
+  const std::wstring toName = posix::FromNativePath(AbsoluteNative(to));
   if (fromName.empty() || toName.empty() || fromName[0] != toName[0]) return false;
   struct stat folder {};
   if (::stat(ParentOf(to).c_str(), &folder) == 0 && folder.st_dev != fromInfo.st_dev) return false;
@@ -280,6 +284,15 @@ std::FILE* WFOpen(const std::wstring& path, const wchar_t* mode) {
     errno = error;
   }
   return file;
+}
+
+int FSeekI64(std::FILE* stream, int64_t offset, int origin) {
+  return ::fseeko(stream, static_cast<off_t>(offset), origin) == 0 ? 0 : -1;
+}
+
+int64_t FTellI64(std::FILE* stream) {
+  const off_t position = ::ftello(stream);
+  return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
 int64_t GetFileSize(const std::wstring& path) {

@@ -163,7 +163,7 @@ enum class Outcome { Done, Failed, Retry };
 
 // No file yet: the new one is linked into place, which fails rather than
 // replace a file that another process created in the meantime.
-Outcome CreateFile(const std::string& target, const FileEdit& edit) {
+Outcome CreateEditedFile(const std::string& target, const FileEdit& edit) {
   if (!IsFolder(ParentFolder(target))) {
     SetLastError(kErrorPathNotFound);
     return Outcome::Failed;
@@ -191,7 +191,7 @@ Outcome CreateFile(const std::string& target, const FileEdit& edit) {
   return Outcome::Failed;
 }
 
-Outcome ReplaceFile(int fd, const std::string& target, const FileEdit& edit) {
+Outcome ReplaceWithEditedFile(int fd, const std::string& target, const FileEdit& edit) {
   if (!LockFile(fd, LOCK_EX)) {
     SetLastError(kErrorSharingViolation);
     return Outcome::Failed;
@@ -253,9 +253,9 @@ bool EditLockedFile(const std::string& nativePath, const FileEdit& edit) {
     FileDescriptor file(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
     Outcome outcome;
     if (file.valid()) {
-      outcome = ReplaceFile(file.get(), target, edit);
+      outcome = ReplaceWithEditedFile(file.get(), target, edit);
     } else if (errno == ENOENT) {
-      outcome = CreateFile(target, edit);
+      outcome = CreateEditedFile(target, edit);
     } else {
       return Fail(WindowsErrorFor(errno, target, true));
     }

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/last_error.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 
 namespace os::posix {
 
@@ -72,7 +72,7 @@ class GuardLock {
 };
 
 std::string MutexFolder() {
-  return (std::filesystem::path(os::DriveRoot()) / ".kernel-objects" / "mutex").string();
+  return (std::filesystem::path(posix::DriveRoot()) / ".kernel-objects" / "mutex").string();
 }
 
 }  // namespace

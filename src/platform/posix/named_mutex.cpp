@@ -14,7 +14,7 @@
 #include "platform/last_error.h"
 #include "platform/paths.h"
 #include "platform/posix/mutex_name_lock.h"
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/text_coding.h"
 
 namespace os {
 

@@ -1,7 +1,7 @@
 // Windows path names over the Linux file system: drive X:\ is the folder "x"
 // under the drive root, Z:\ is "/". Separators are translated; names are kept,
 // except that an existing entry is found without regard to letter case.
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/posix/case_fold.h"
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/text_coding.h"
 
-namespace os {
+namespace os::posix {
 
 namespace {
 
@@ -209,4 +209,4 @@ std::wstring FromNativePath(const std::string& nativePath) {
   return L"Z:" + WithBackslashes(nativePath);
 }
 
-}  // namespace os
+}  // namespace os::posix

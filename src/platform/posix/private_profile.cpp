@@ -4,7 +4,7 @@
 // each other's keys.
 #include "platform/private_profile.h"
 
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "platform/posix/locked_file.h"
 #include "platform/posix/profile_document.h"
 
@@ -38,7 +38,7 @@ uint32_t GetPrivateProfileStringW(const std::wstring& section, const std::wstrin
   std::string bytes;
   // A file that cannot be read reads like one without the key (the last error
   // says why).
-  if (posix::ReadLockedFile(ToNativePath(file), bytes)) {
+  if (posix::ReadLockedFile(posix::ToNativePath(file), bytes)) {
     found = posix::ProfileDocument::Parse(bytes).Find(section, key);
   }
   std::wstring text = found ? WithoutQuotes(*found) : CleanDefault(defaultValue);
@@ -53,7 +53,7 @@ bool WritePrivateProfileStringW(const std::wstring& section, const std::wstring&
                                 const std::optional<std::wstring>& value,
                                 const std::wstring& file) {
   return posix::EditLockedFile(
-      ToNativePath(file),
+      posix::ToNativePath(file),
       [&](const std::optional<std::string>& current) -> std::optional<std::string> {
         posix::ProfileDocument document = posix::ProfileDocument::Parse(current.value_or(""));
         if (!document.Set(section, key, value)) return std::nullopt;

@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/last_error.h"
-#include "platform/paths.h"
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/native_paths.h"
+#include "platform/posix/text_coding.h"
 
 namespace os {
 
@@ -163,11 +164,14 @@ void WriteReport(int fd, StartReport::Kind kind, int32_t value) {
 // Starts the program detached; returns its id, or 0 with the last error set.
 uint32_t StartDetached(const std::string& nativePath, const std::wstring& parameters,
                        const std::string& nativeFolder) {
-  const std::string parameterText = posix::Utf8FromWide(parameters);
-  std::string pathArgument = nativePath;
-  std::vector<char*> argv{pathArgument.data()};
-  std::string parameterArgument = parameterText;
-  if (!parameterText.empty()) argv.push_back(parameterArgument.data());
+  // The program receives the arguments a Windows C program would find in
+  // the same parameter text.
+  std::vector<std::string> arguments{nativePath};
+  for (const std::wstring& argument : SplitCommandLineArguments(parameters)) {
+    arguments.push_back(posix::Utf8FromWide(argument));
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
   int reportPipe[2];
@@ -227,12 +231,12 @@ uint32_t StartProgram(const std::wstring& file, const std::wstring& parameters,
     SetLastError(kErrorFileNotFound);
     return 0;
   }
-  const std::string nativePath = ToNativePath(file);
+  const std::string nativePath = posix::ToNativePath(file);
   if (const uint32_t error = CheckStartable(nativePath); error != kErrorSuccess) {
     SetLastError(error);
     return 0;
   }
-  const std::string nativeFolder = workingFolder.empty() ? std::string() : ToNativePath(workingFolder);
+  const std::string nativeFolder = workingFolder.empty() ? std::string() : posix::ToNativePath(workingFolder);
   return StartDetached(nativePath, parameters, nativeFolder);
 }
 

@@ -1,17 +1,16 @@
 #include "platform/posix/profile_document.h"
 
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 
 #include "platform/code_pages.h"
 #include "platform/posix/case_fold.h"
+#include "platform/posix/text_coding.h"
 
 namespace os::posix {
 
 namespace {
 
-constexpr wchar_t kReplacement = 0xFFFD;
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr char kUtf16LeBom[] = "\xFF\xFE";
 constexpr char kUtf16BeBom[] = "\xFE\xFF";
@@ -89,53 +88,6 @@ std::vector<std::pair<size_t, size_t>> SplitLines(const Units& units) {
   }
   if (begin < units.size()) lines.emplace_back(begin, units.size());
   return lines;
-}
-
-std::wstring DecodeUtf16(const std::u16string& units, size_t begin, size_t end) {
-  std::wstring text;
-  text.reserve(end - begin);
-  for (size_t i = begin; i < end; ++i) {
-    const char32_t unit = units[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < end && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      text += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      text += kReplacement;
-    } else {
-      text += static_cast<wchar_t>(unit);
-    }
-  }
-  return text;
-}
-
-void AppendUtf16Unit(char16_t unit, bool bigEndian, std::string& bytes) {
-  const auto low = static_cast<char>(unit & 0xFF);
-  const auto high = static_cast<char>(unit >> 8);
-  if (bigEndian) {
-    bytes += high;
-    bytes += low;
-  } else {
-    bytes += low;
-    bytes += high;
-  }
-}
-
-std::string EncodeUtf16(const std::wstring& text, bool bigEndian) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (const wchar_t unit : text) {
-    auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(unit));
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      AppendUtf16Unit(static_cast<char16_t>(0xD800 + (c >> 10)), bigEndian, bytes);
-      AppendUtf16Unit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)), bigEndian, bytes);
-    } else {
-      AppendUtf16Unit(static_cast<char16_t>(c), bigEndian, bytes);
-    }
-  }
-  return bytes;
 }
 
 bool StartsWith(const std::string& bytes, const char* prefix) {

@@ -24,9 +24,10 @@
 
 #include "platform/code_pages.h"
 #include "platform/last_error.h"
-#include "platform/paths.h"
 #include "platform/posix/case_fold.h"
 #include "platform/posix/locked_file.h"
+#include "platform/posix/native_paths.h"
+#include "platform/posix/registry_write_count.h"
 
 namespace os {
 
@@ -57,7 +58,7 @@ std::wstring UserName() {
 }
 
 std::string RegistryRootFolder() {
-  return ToNativePath(L"C:\\Users\\" + UserName() + L"\\AppData\\Local\\ZnRegistry\\HKCU");
+  return posix::ToNativePath(L"C:\\Users\\" + UserName() + L"\\AppData\\Local\\ZnRegistry\\HKCU");
 }
 
 bool IsFolder(const std::string& path) {
@@ -305,6 +306,10 @@ bool RegSetValueExW(RegistryKey& key, const std::wstring& name, uint32_t type,
   return stored;
 }
 
+}  // namespace os
+
+namespace os::posix {
+
 uint64_t RegistryWriteCount() { return g_writeCount.load(); }
 
-}  // namespace os
+}  // namespace os::posix

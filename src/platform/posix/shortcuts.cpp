@@ -10,7 +10,7 @@
 
 #include "platform/code_pages.h"
 #include "platform/last_error.h"
-#include "platform/paths.h"
+#include "platform/posix/native_paths.h"
 #include "platform/posix/locked_file.h"
 
 namespace os {
@@ -38,7 +38,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 bool LoadShellLink(const std::wstring& linkPath, ShellLink& link) {
   std::string bytes;
-  if (!posix::ReadLockedFile(ToNativePath(linkPath), bytes)) return false;
+  if (!posix::ReadLockedFile(posix::ToNativePath(linkPath), bytes)) return false;
   std::istringstream lines(bytes);
   std::string line;
   if (!std::getline(lines, line) || WithoutCarriageReturn(line) != kMagicLine) {
@@ -76,7 +76,7 @@ bool SaveShellLink(const std::wstring& linkPath, const ShellLink& link) {
                            WideCharToMultiByte(kCodePageUtf8, link.targetPath) + "\n" +
                            kWorkingDirectoryPrefix +
                            WideCharToMultiByte(kCodePageUtf8, link.workingDirectory) + "\n";
-  return posix::EditLockedFile(ToNativePath(linkPath),
+  return posix::EditLockedFile(posix::ToNativePath(linkPath),
                                [&](const std::optional<std::string>&) { return text; });
 }
 

@@ -13,9 +13,10 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/last_error.h"
-#include "platform/paths.h"
-#include "platform/posix/wide_utf8.h"
+#include "platform/posix/native_paths.h"
+#include "platform/posix/text_coding.h"
 #include "platform/posix/windows_errors.h"
 
 namespace os {
@@ -36,7 +37,7 @@ std::wstring UserName() {
 // Windows always has them.
 void CreateFolders(const std::wstring& windowsPath) {
   std::error_code ignored;
-  std::filesystem::create_directories(ToNativePath(windowsPath), ignored);
+  std::filesystem::create_directories(posix::ToNativePath(windowsPath), ignored);
 }
 
 std::string ReadLink(const char* link) {
@@ -87,16 +88,16 @@ const std::string& LoadedFromPath() {
 
 }  // namespace
 
-std::wstring GetModuleFileNameW() { return FromNativePath(LoadedFromPath()); }
+std::wstring GetModuleFileNameW() { return posix::FromNativePath(LoadedFromPath()); }
 
 std::wstring GetCurrentDirectoryW() {
-  std::wstring current = FromNativePath(NativeCurrentFolder());
+  std::wstring current = posix::FromNativePath(NativeCurrentFolder());
   if (current.size() > 3 && current.back() == L'\\') current.pop_back();
   return current;
 }
 
 bool SetCurrentDirectoryW(const std::wstring& path) {
-  const std::string native = ToNativePath(path);
+  const std::string native = posix::ToNativePath(path);
   if (::chdir(native.c_str()) != 0) {
     if (errno == ENOTDIR) {
       struct stat info {};
@@ -108,6 +109,11 @@ bool SetCurrentDirectoryW(const std::wstring& path) {
   return true;
 }
 
+// Linux hands a program its arguments, not a command line; the line is built
+// as a Windows program would have been started with them: the program's
+// Windows path (quoted when it holds a blank) and each argument quoted so that
+// the Windows rules split it back into the same argument (command_line.h),
+// all separated by single blanks.
 std::wstring GetCommandLineW() {
   std::ifstream file("/proc/self/cmdline", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -120,19 +126,16 @@ std::wstring GetCommandLineW() {
     start = end + 1;
   }
 
-  // The program as its Windows name, quoted when it holds a blank so that the
-  // command line still splits where Windows programs expect it to.
   std::wstring program = GetModuleFileNameW();
   if (!arguments.empty() && arguments.front().find('/') != std::string::npos) {
     const std::string& given = arguments.front();
-    program = FromNativePath(given.front() == '/' ? given : NativeCurrentFolder() + "/" + given);
+    program = posix::FromNativePath(given.front() == '/' ? given : NativeCurrentFolder() + "/" + given);
   }
   std::wstring commandLine =
-      program.find(L' ') != std::wstring::npos ? L"\"" + program + L"\"" : program;
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    commandLine += L' ';
-    commandLine += posix::WideFromUtf8(arguments[i]);
-  }
+      program.find_first_of(L" \t") != std::wstring::npos ? L"\"" + program + L"\"" : program;
+  std::vector<std::wstring> wideArguments;
+  for (size_t i = 1; i < arguments.size(); ++i) wideArguments.push_back(posix::WideFromUtf8(arguments[i]));
+  if (!wideArguments.empty()) commandLine += L' ' + JoinCommandLineArguments(wideArguments);
   return commandLine;
 }
 

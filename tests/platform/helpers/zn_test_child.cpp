@@ -1,6 +1,8 @@
 // A stand-in program for the platform tests, started through os::ShellExecute*.
-// It writes its arguments, each followed by a NUL byte, to "<argv[0]>.args"
-// (complete once the file exists), then acts on its first argument:
+// It writes its parameter text (os::GetCommandLineParametersW, UTF-8) to
+// "<argv[0]>.parameters", then its arguments, each followed by a NUL byte, to
+// "<argv[0]>.args" (both complete once that file exists), then acts on its
+// first argument:
 //   --hold-mutex=NAME  creates the named mutex, writes "<argv[0]>.ready",
 //                      and sleeps until killed (at most a minute);
 //   --sleep            sleeps until killed (at most a minute);
@@ -12,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/code_pages.h"
+#include "platform/command_line.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -37,6 +41,8 @@ int main(int argc, char** argv) {
     recorded += argv[i];
     recorded += '\0';
   }
+  WriteWhole(self + ".parameters",
+             os::WideCharToMultiByte(os::kCodePageUtf8, os::GetCommandLineParametersW()));
   WriteWhole(self + ".args", recorded);
 
   const std::string action = argc > 1 ? argv[1] : "";
