@@ -1,20 +1,14 @@
-// launch.exe: the launcher's process. Its parameter text is the program's
-// arguments joined by single spaces (a launcher started by another passes it
-// as one argument, so it arrives unchanged).
-#include <string>
-
+// launch.exe: the launcher's process. Its parameter text is what follows the
+// program in the platform's command line, quotes and blanks as the system
+// gives them (GetCommandLineParametersW), as the application framework hands
+// it to a Windows program.
 #include "app/translucent_app.h"
-#include "platform/code_pages.h"
+#include "platform/command_line.h"
 #include "platform/termination_request.h"
 
-int main(int argc, char** argv) {
-  std::string parameters;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) parameters += ' ';
-    parameters += argv[i];
-  }
+int main() {
   os::WatchTerminationRequests();
-  CTranslucentApp app(os::MultiByteToWideChar(os::kCodePageAnsi, parameters));
+  CTranslucentApp app(os::GetCommandLineParametersW());
   app.InitInstance();
   return app.ExitInstance();
 }

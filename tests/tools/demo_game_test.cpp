@@ -1,4 +1,5 @@
-// The demo game records exactly the command line the launcher gave it.
+// The demo game records exactly the parameter text the launcher gave it: its
+// arguments written back as a Windows command line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +34,7 @@ void PrintTo(const CommandLineCase& value, std::ostream* out) { *out << value.na
 class RecordedCommandLineTest : public DemoGameTest,
                                 public ::testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(RecordedCommandLineTest, RecordsAndPrintsTheArgumentsJoinedBySpaces) {
+TEST_P(RecordedCommandLineTest, RecordsAndPrintsTheParameterText) {
   const ToolResult result = Start(ToolPath("zn-demo-game"), GetParam().arguments);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, std::string("Kordrath demo game started with: ") + GetParam().line + "\n");
@@ -53,8 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "&userid=alice&fatigue=0&signature=9f3c1a2b"},
         CommandLineCase{"TrailingAmpersand", {"?resserver=x&GameName=Kordrath&"},
                         "?resserver=x&GameName=Kordrath&"},
-        CommandLineCase{"SeveralArguments", {"one", "two  spaced", "three"},
-                        "one two  spaced three"},
+        CommandLineCase{"SeveralArguments", {"one", "two", "three"}, "one two three"},
+        // Arguments that need quotes get them back, as Windows would show them.
+        CommandLineCase{"ArgumentWithBlanks", {"one", "two  spaced", "three"},
+                        "one \"two  spaced\" three"},
+        CommandLineCase{"EmbeddedQuotes", {"say \"hi\"", "C:\\dir\\"},
+                        "\"say \\\"hi\\\"\" C:\\dir\\"},
+        CommandLineCase{"EmptyArgument", {"", "x"}, "\"\" x"},
         CommandLineCase{"NonAsciiText", {"GameName=科德拉斯"}, "GameName=科德拉斯"},
         CommandLineCase{"NoArguments", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });

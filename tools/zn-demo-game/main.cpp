@@ -1,6 +1,7 @@
-// A stand-in for the game client "zn.exe". It appends the command line it was
-// started with (its arguments joined by single spaces) as one line to the file
-// named by ZN_DEMO_GAME_RECORD, or else to "zn-command-line.txt" beside its own
+// A stand-in for the game client "zn.exe". It appends the parameter text it
+// was started with (the command line after the program, as a Windows program
+// gets it: the text the launcher passed) as one line to the file named by
+// ZN_DEMO_GAME_RECORD, or else to "zn-command-line.txt" beside its own
 // executable, prints it, and exits.
 #include <cstdlib>
 #include <filesystem>
@@ -9,18 +10,12 @@
 #include <string>
 #include <system_error>
 
+#include "platform/code_pages.h"
+#include "platform/command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string JoinArguments(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
 
 fs::path OwnExecutable(const char* argv0) {
   std::error_code error;
@@ -38,7 +33,7 @@ fs::path RecordFile(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string line = JoinArguments(argc, argv);
+  const std::string line = os::WideCharToMultiByte(os::kCodePageUtf8, os::GetCommandLineParametersW());
   const fs::path record = RecordFile(argc > 0 ? argv[0] : "zn.exe");
   std::ofstream out(record, std::ios::binary | std::ios::app);
   out << line << '\n';
