@@ -2,7 +2,8 @@
 // on failure, sets the thread's last error (last_error.h) to the Windows number.
 //
 // Rules every backend keeps (the posix one emulates them):
-// - a move never replaces an existing target; across drives it is copy + delete;
+// - a move never replaces an existing target unless asked to (MoveFileExW);
+//   across drives it is copy + delete;
 // - the read-only attribute blocks deletion and overwriting (error 5);
 // - the image file of a running program cannot be deleted (error 5) or
 //   overwritten or opened for writing (32, a sharing violation), but it can
@@ -39,6 +40,19 @@ bool DeleteFileW(const std::wstring& path);
 bool MoveFileW(const std::wstring& from, const std::wstring& to);
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED.
 bool MoveFileReplaceW(const std::wstring& from, const std::wstring& to);
+
+// MoveFileExW flags (winbase.h values).
+inline constexpr uint32_t kMoveFileReplaceExisting = 0x1;  // MOVEFILE_REPLACE_EXISTING
+inline constexpr uint32_t kMoveFileCopyAllowed = 0x2;      // MOVEFILE_COPY_ALLOWED
+// MoveFileExW: renames `from` to `to` on one drive in a single step. With
+// kMoveFileReplaceExisting an existing file `to` is replaced in that same step,
+// so that at every instant `to` names either the old file or the new one;
+// without it an existing `to` fails with 183. A folder, a read-only file or
+// the image of a running program is never replaced (5). Across drives the
+// move fails with 17 unless kMoveFileCopyAllowed is given; then the file is
+// copied and the original deleted, which is not one step. Other flag bits
+// fail with 87.
+bool MoveFileExW(const std::wstring& from, const std::wstring& to, uint32_t flags);
 // CopyFileW: with failIfExists false an existing `to` is overwritten
 // (unless it is read-only: error 5, or a running image: error 32).
 bool CopyFileW(const std::wstring& from, const std::wstring& to, bool failIfExists);

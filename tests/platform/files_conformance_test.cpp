@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/directory_search.h"
 #include "platform/last_error.h"
+#include "platform/processes.h"
 #include "support/temp_drive_root.h"
+#include "test_child_program.h"
 #include "windows_file_helpers.h"
 
 namespace {
@@ -120,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         OverwriteCase{"CopyOnto", [](const auto& ro, const auto& other) { return os::CopyFileW(other, ro, false); }},
         OverwriteCase{"MoveReplacing",
                       [](const auto& ro, const auto& other) { return os::MoveFileReplaceW(other, ro); }},
+        OverwriteCase{"MoveExReplaceExisting",
+                      [](const auto& ro, const auto& other) {
+                        return os::MoveFileExW(other, ro, os::kMoveFileReplaceExisting);
+                      }},
         OverwriteCase{"OpenWb", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"wb"); }},
         OverwriteCase{"OpenAppend", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"a"); }},
         OverwriteCase{"OpenReadPlus", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"r+b"); }}),
@@ -197,6 +207,123 @@ TEST_F(CrossDriveMoveTest, ExistingTargetIsKeptUnlessReplacing) {
   EXPECT_EQ(Read(L"D:\\a.txt"), "new");
   EXPECT_FALSE(os::PathFileExistsW(L"C:\\a.txt"));
 }
+
+// ---- MoveFileExW: what each flag allows, on one drive and across drives
+
+struct MoveExCase {
+  const char* label;
+  const wchar_t* to;    // C:\a.txt is moved there
+  bool targetExists;    // `to` holds "old" before the move
+  uint32_t flags;
+  uint32_t error;       // 0: the move succeeds
+};
+
+void PrintTo(const MoveExCase& c, std::ostream* out) { *out << c.label; }
+
+class MoveFileExTest : public FilesTest, public ::testing::WithParamInterface<MoveExCase> {
+ protected:
+  void SetUp() override { windows_files::AddDrive(m_drives, 'd'); }
+};
+
+TEST_P(MoveFileExTest, MovesReplacesOrRefusesAsTheFlagsSay) {
+  const MoveExCase& c = GetParam();
+  ASSERT_TRUE(Write(L"C:\\a.txt", "new"));
+  if (c.targetExists) {
+    ASSERT_TRUE(Write(c.to, "old"));
+  }
+
+  os::SetLastError(os::kErrorSuccess);
+  const bool moved = os::MoveFileExW(L"C:\\a.txt", c.to, c.flags);
+  if (c.error == 0) {
+    ASSERT_TRUE(moved) << "last error " << os::GetLastError();
+    EXPECT_EQ(Read(c.to), "new");
+    EXPECT_FALSE(os::PathFileExistsW(L"C:\\a.txt"));
+  } else {
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(os::GetLastError(), c.error);
+    EXPECT_EQ(Read(L"C:\\a.txt"), "new");
+    EXPECT_EQ(Read(c.to), c.targetExists ? std::optional<std::string>("old") : std::nullopt);
+  }
+}
+
+constexpr uint32_t kReplace = os::kMoveFileReplaceExisting;
+constexpr uint32_t kCopy = os::kMoveFileCopyAllowed;
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, MoveFileExTest,
+    ::testing::Values(MoveExCase{"SameDriveToAFreeName", L"C:\\b.txt", false, 0, 0},
+                      MoveExCase{"SameDriveExistingWithoutReplace", L"C:\\b.txt", true, 0, os::kErrorAlreadyExists},
+                      MoveExCase{"SameDriveExistingReplaced", L"C:\\b.txt", true, kReplace, 0},
+                      MoveExCase{"SameDriveExistingInOtherCase", L"C:\\B.TXT", true, kReplace, 0},
+                      MoveExCase{"OtherDriveWithoutCopy", L"D:\\b.txt", false, 0, os::kErrorNotSameDevice},
+                      MoveExCase{"OtherDriveReplaceWithoutCopy", L"D:\\b.txt", true, kReplace,
+                                 os::kErrorNotSameDevice},
+                      MoveExCase{"OtherDriveCopyAllowed", L"D:\\b.txt", false, kCopy, 0},
+                      MoveExCase{"OtherDriveCopyAllowedExisting", L"D:\\b.txt", true, kCopy, os::kErrorAlreadyExists},
+                      MoveExCase{"OtherDriveCopyAndReplace", L"D:\\b.txt", true, kReplace | kCopy, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FilesTest, MoveExReplacingNeverTakesAFoldersPlace) {
+  ASSERT_TRUE(Write(L"C:\\a.txt", "a"));
+  ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
+  EXPECT_FALSE(os::MoveFileExW(L"C:\\a.txt", L"C:\\folder", os::kMoveFileReplaceExisting));
+  EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
+  EXPECT_EQ(Read(L"C:\\a.txt"), "a");
+  EXPECT_TRUE(os::PathFileExistsW(L"C:\\folder"));
+}
+
+// A reader that opens the target over and over while it is replaced again and
+// again never finds it missing: the replacement is one step.
+TEST_F(FilesTest, MoveExReplacingLeavesNoInstantWithoutTheTarget) {
+  const std::wstring target = L"C:\\launch.exe";
+  ASSERT_TRUE(Write(target, "version 0"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> opened{0};
+  std::atomic<int> missing{0};
+  std::thread reader([&] {
+    while (!stop) {
+      std::FILE* file = os::WFOpen(target, L"rb");
+      if (file == nullptr) {
+        ++missing;
+      } else {
+        ++opened;
+        std::fclose(file);
+      }
+    }
+  });
+  for (int round = 1; round <= 300; ++round) {
+    const std::wstring next = L"C:\\next.exe";
+    ASSERT_TRUE(Write(next, "version " + std::to_string(round)));
+    ASSERT_TRUE(os::MoveFileExW(next, target, os::kMoveFileReplaceExisting)) << "last error " << os::GetLastError();
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(missing.load(), 0) << "opened " << opened.load() << " times";
+  EXPECT_GT(opened.load(), 0);
+  EXPECT_EQ(Read(target), "version 300");
+}
+
+// The image of a running program cannot be replaced, though it can be renamed.
+TEST_F(FilesTest, MoveExReplacingARunningProgramIsRefused) {
+  const std::wstring image = L"C:\\Game\\zn.exe";
+  const auto program = test_child::Install(m_drives, image);
+  struct EndsTheProgram {
+    uint32_t m_id;
+    ~EndsTheProgram() {
+      if (m_id != 0) os::TerminateProcess(m_id, 1);
+    }
+  } const started{os::ShellExecuteOpenWithId(image, L"--sleep")};
+  ASSERT_NE(started.m_id, 0u) << "last error " << os::GetLastError();
+  ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
+  const std::optional<std::string> running = Read(image);
+  ASSERT_TRUE(Write(L"C:\\Game\\new.exe", "new"));
+
+  EXPECT_FALSE(os::MoveFileExW(L"C:\\Game\\new.exe", image, os::kMoveFileReplaceExisting));
+  EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
+  EXPECT_EQ(Read(image), running);
+  EXPECT_EQ(Read(L"C:\\Game\\new.exe"), "new");
+  EXPECT_TRUE(os::MoveFileExW(image, L"C:\\Game\\zn.old", 0)) << "last error " << os::GetLastError();
+  }
 
 // ---- copies
 

@@ -1,5 +1,6 @@
 // Files and folders with the Windows rules the launcher depends on, emulated
-// over Linux: moves never replace, moves between drives copy, read-only files
+// over Linux: moves replace only when asked to (one rename(2), so the target
+// is never missing), moves between drives copy, read-only files
 // and running programs are protected, and errors are Windows error numbers.
 #include "platform/files.h"
 
@@ -106,7 +107,8 @@ bool MoveAcrossDrives(const std::string& from, const struct stat& fromInfo, cons
   return true;
 }
 
-bool MoveEntry(const std::wstring& fromPath, const std::wstring& toPath, bool replaceExisting) {
+bool MoveEntry(const std::wstring& fromPath, const std::wstring& toPath, bool replaceExisting,
+               bool copyAllowed = true) {
   const std::string from = NativeOf(fromPath);
   struct stat fromInfo {};
   if (::lstat(from.c_str(), &fromInfo) != 0) return FailWithErrno(errno, from, kErrorAlreadyExists);
@@ -138,6 +140,7 @@ bool MoveEntry(const std::wstring& fromPath, const std::wstring& toPath, bool re
     }
     if (error != EXDEV) return FailWithErrno(error, to, kErrorAlreadyExists);
   }
+  if (!copyAllowed) return Fail(kErrorNotSameDevice);
   return MoveAcrossDrives(from, fromInfo, to, targetExists);
 }
 
@@ -183,6 +186,11 @@ bool DeleteFileW(const std::wstring& path) {
 bool MoveFileW(const std::wstring& from, const std::wstring& to) { return MoveEntry(from, to, false); }
 
 bool MoveFileReplaceW(const std::wstring& from, const std::wstring& to) { return MoveEntry(from, to, true); }
+
+bool MoveFileExW(const std::wstring& from, const std::wstring& to, uint32_t flags) {
+  if ((flags & ~(kMoveFileReplaceExisting | kMoveFileCopyAllowed)) != 0) return Fail(kErrorInvalidParameter);
+  return MoveEntry(from, to, (flags & kMoveFileReplaceExisting) != 0, (flags & kMoveFileCopyAllowed) != 0);
+}
 
 bool WRename(const std::wstring& from, const std::wstring& to) { return MoveEntry(from, to, false); }
 
