@@ -6,16 +6,26 @@
 //   --hold-mutex=NAME  creates the named mutex, writes "<argv[0]>.ready",
 //                      and sleeps until killed (at most a minute);
 //   --sleep            sleeps until killed (at most a minute);
+//   --fault-steps=A,B  reaches the fault points A, B, ... (os::FaultPoint) in
+//                      order and appends each name and a newline to
+//                      "<argv[0]>.passed" once past it; meanwhile it keeps
+//                      "unflushed" in the stdio buffer of "<argv[0]>.buffered"
+//                      and an object whose destructor writes
+//                      "<argv[0]>.destructed", so a test sees whether the
+//                      process ended as a kill would;
 //   anything else      exits at once.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/code_pages.h"
 #include "platform/command_line.h"
+#include "platform/fault_injection.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -30,6 +40,36 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   std::filesystem::rename(partial, path);
+}
+
+// Writes its file when destroyed, which a killed process never does.
+class DestructorTrace {
+ public:
+  explicit DestructorTrace(std::string path) : m_path(std::move(path)) {}
+  ~DestructorTrace() { std::ofstream(m_path) << "destructed"; }
+  DestructorTrace(const DestructorTrace&) = delete;
+  DestructorTrace& operator=(const DestructorTrace&) = delete;
+
+ private:
+  std::string m_path;
+};
+
+void PassFaultSteps(const std::string& self, const std::string& steps) {
+  static DestructorTrace trace(self + ".destructed");
+  std::FILE* buffered = std::fopen((self + ".buffered").c_str(), "wb");
+  if (buffered != nullptr) {
+    std::setvbuf(buffered, nullptr, _IOFBF, 4096);
+    std::fputs("unflushed", buffered);
+  }
+  size_t start = 0;
+  while (start <= steps.size()) {
+    const size_t end = std::min(steps.find(',', start), steps.size());
+    const std::string step = steps.substr(start, end - start);
+    os::FaultPoint(std::wstring(step.begin(), step.end()).c_str());
+    std::ofstream(self + ".passed", std::ios::binary | std::ios::app) << step << '\n';
+    start = end + 1;
+  }
+  if (buffered != nullptr) std::fclose(buffered);
 }
 
 }  // namespace
@@ -53,6 +93,8 @@ int main(int argc, char** argv) {
     if (!mutex) return 1;
     WriteWhole(self + ".ready", "");
     std::this_thread::sleep_for(kLongestStay);
+  } else if (action.rfind("--fault-steps=", 0) == 0) {
+    PassFaultSteps(self, action.substr(std::string("--fault-steps=").size()));
   } else if (action == "--sleep") {
     std::this_thread::sleep_for(kLongestStay);
   }
