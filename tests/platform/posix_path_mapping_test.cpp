@@ -83,6 +83,55 @@ INSTANTIATE_TEST_SUITE_P(
                       MappingCase{"LengthPrefixIgnored", L"\\\\?\\C:\\long", "c/long"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// "." and ".." are resolved by the text, as Windows does, and ".." at a
+// drive's root stays there: never into the drive root or the Linux file system.
+INSTANTIATE_TEST_SUITE_P(
+    Dots, PathMappingTest,
+    ::testing::Values(MappingCase{"DotDotAtTheDriveRoot", L"C:\\..\\x", "c/x"},
+                      MappingCase{"DotDotsAboveTheDriveRoot", L"C:\\..\\..\\etc\\passwd", "c/etc/passwd"},
+                      MappingCase{"DotDotsWithSlashes", L"c:/../../../etc/passwd", "c/etc/passwd"},
+                      MappingCase{"DotDotAfterTheDrive", L"C:..\\x", "c/x"},
+                      MappingCase{"ClimbOutOfAFolderThenAbove", L"C:\\Games\\..\\..\\zn.exe", "c/zn.exe"},
+                      MappingCase{"DotDotOfAMissingFolder", L"D:\\missing\\..\\x", "d/x"},
+                      MappingCase{"DotDotAtTheEnd", L"C:\\a\\b\\..", "c/a"},
+                      MappingCase{"DotDotKeepsTheTrailingSeparator", L"D:\\a\\b\\..\\", "d/a/"},
+                      MappingCase{"DotsDropped", L"C:\\.\\Games\\.\\zn.exe", "c/Games/zn.exe"},
+                      MappingCase{"LengthPrefixedDotDots", L"\\\\?\\C:\\..\\..\\x", "c/x"},
+                      MappingCase{"DotDotAtTheLinuxRoot", L"Z:\\..\\etc", "/etc"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DriveRootTest, DotDotAfterALinkedFolderStaysOnTheDrive) {
+  fs::create_directories(m_drives.root() / "outside" / "deep");
+  fs::create_directories(m_drives.root() / "c");
+  fs::create_directory_symlink(m_drives.root() / "outside" / "deep", m_drives.root() / "c" / "link");
+  EXPECT_EQ(os::posix::ToNativePath(L"C:\\link\\..\\x"), (m_drives.root() / "c/x").string());
+}
+
+// Changes the process's current folder for one test and puts the old one back.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const fs::path& folder) : m_previous(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~ScopedCurrentFolder() { fs::current_path(m_previous); }
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  fs::path m_previous;
+};
+
+TEST_F(DriveRootTest, RelativeAndRootedDotDotsStayOnTheCurrentDrive) {
+  fs::create_directories(m_drives.root() / "c" / "Zarnoth");
+  ScopedCurrentFolder inside(m_drives.root() / "c" / "Zarnoth");
+  const std::string drive = (m_drives.root() / "c").string();
+  EXPECT_EQ(os::posix::ToNativePath(L"..\\x"), drive + "/x");
+  EXPECT_EQ(os::posix::ToNativePath(L"..\\..\\..\\etc\\passwd"), drive + "/etc/passwd");
+  EXPECT_EQ(os::posix::ToNativePath(L".\\zn.exe"), drive + "/Zarnoth/zn.exe");
+  EXPECT_EQ(os::posix::ToNativePath(L"\\..\\..\\etc\\passwd"), drive + "/etc/passwd");
+  EXPECT_EQ(os::posix::ToNativePath(L"zn.exe"), "zn.exe") << "a plain relative name stays relative";
+}
+
 class NativeNameTest : public DriveRootTest, public ::testing::WithParamInterface<MappingCase> {};
 
 TEST_P(NativeNameTest, NativePathGetsItsWindowsName) {

@@ -76,7 +76,7 @@ std::string ResolveComponents(std::string base, const std::vector<std::string>& 
   bool exists = true;
   for (const std::string& component : components) {
     std::string candidate = JoinNative(base, component);
-    if (exists && component != "." && component != "..") {
+    if (exists) {
       struct stat info {};
       if (::lstat(candidate.c_str(), &info) != 0) {
         const std::string existing = FindEntryIgnoringCase(base, component);
@@ -104,6 +104,31 @@ std::vector<std::string> SplitComponents(std::wstring_view rest) {
     start = end + 1;
   }
   return components;
+}
+
+// Windows resolves "." and ".." in a full path by the text alone, before the
+// file system sees the path, and ".." at the root stays at the root. Linux
+// would resolve them through the folders (and their links) and climb from a
+// drive's folder into the drive root or the Linux file system, so they are
+// resolved here.
+std::vector<std::string> WithoutDotComponents(const std::vector<std::string>& components) {
+  std::vector<std::string> kept;
+  for (const std::string& component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(component);
+  }
+  return kept;
+}
+
+bool HasDotComponent(const std::vector<std::string>& components) {
+  for (const std::string& component : components) {
+    if (component == "." || component == "..") return true;
+  }
+  return false;
 }
 
 // The native folder of a drive letter: "<root>/x", or "/" for Z:.
@@ -180,7 +205,12 @@ std::string ToNativePath(const std::wstring& windowsPath) {
   }
 
   const bool trailingSeparator = !rest.empty() && IsSeparator(rest.back());
-  const std::vector<std::string> components = SplitComponents(rest);
+  std::vector<std::string> components = SplitComponents(rest);
+  if (HasDotComponent(components)) {
+    // A relative path climbs from the current folder as its full Windows path would.
+    if (base.empty()) return ToNativePath(FromNativePath(CurrentFolder()) + L"\\" + std::wstring(rest));
+    components = WithoutDotComponents(components);
+  }
   std::string native = ResolveComponents(base, components);
   if (trailingSeparator && !native.empty() && native.back() != '/') native.push_back('/');
   return native;
