@@ -1,26 +1,24 @@
 #include "archive/entry_name.h"
 
+#include "config/launcher_files.h"
+
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
-bool IsDotsAndSpacesOnly(const std::wstring& component) {
-  return component.find_first_not_of(L". ") == std::wstring::npos;
-}
-
 }  // namespace
 
-bool IsContainedEntryName(const std::wstring& name) {
-  if (name.empty() || IsSeparator(name.front())) return false;
-  if (name.find(L':') != std::wstring::npos) return false;
+bool IsSafeEntryName(const std::wstring& name) {
+  const size_t length = IsFolderEntryName(name) ? name.size() - 1 : name.size();
   size_t start = 0;
-  while (start <= name.size()) {
+  do {
     size_t end = start;
-    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    while (end < length && !IsSeparator(name[end])) ++end;
     const std::wstring component = name.substr(start, end - start);
-    if (!component.empty() && IsDotsAndSpacesOnly(component)) return false;
+    if (!IsPlainFileName(component)) return false;
+    if (start == 0 && IsLauncherOwnFile(component)) return false;
     start = end + 1;
-  }
+  } while (start <= length);
   return true;
 }
 

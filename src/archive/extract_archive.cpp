@@ -1,12 +1,16 @@
 #include "archive/extract_archive.h"
 
+#include <cwctype>
 #include <unordered_set>
 
 #include "archive/archive_result.h"
 #include "archive/entry_name.h"
 #include "archive/zip_reader.h"
+#include "common/wide_format.h"
 #include "config/log.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
+#include "platform/last_error.h"
 #include "platform/paths.h"
 
 namespace {
@@ -22,19 +26,38 @@ void CreateParentFolders(const std::wstring& destination, const std::wstring& na
   }
 }
 
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  }
+  return true;
+}
+
+void NoteFailure(ExtractResult& result, const std::wstring& fullPath, int code, uint32_t systemError) {
+  if (result.m_failedEntries++ == 0) {
+    result.m_firstFailedPath = fullPath;
+    result.m_firstFailureCode = code;
+    result.m_firstSystemError = systemError;
+  }
+  if (systemError == os::kErrorDiskFull) result.m_diskFull = true;
+}
+
 }  // namespace
 
-int ExtractArchive(const std::wstring& archive, const std::wstring& destination,
-                   std::vector<std::wstring>* extractedPaths) {
+ExtractResult UnpackArchive(const std::wstring& archive, const std::wstring& destination,
+                            std::vector<std::wstring>* extractedPaths) {
+  ExtractResult result;
   if (extractedPaths) extractedPaths->clear();
   ArchiveHandle* handle = OpenArchive(archive);
-  if (handle == nullptr) return -1;
+  if (handle == nullptr) return result;
+  result.m_opened = true;
   ArchiveEntry count;
   GetArchiveEntry(handle, -1, count);
   os::CreateDirectoryW(destination);
   std::unordered_set<std::wstring> createdFolders;
-  int failures = 0;
   for (int index = 0; index < count.index; ++index) {
+    os::FaultPoint(os::kFaultUnpackEntry);
     ArchiveEntry entry;
     GetArchiveEntry(handle, index, entry);
     const std::wstring fullPath = destination + entry.name;
@@ -42,8 +65,9 @@ int ExtractArchive(const std::wstring& archive, const std::wstring& destination,
     const bool isFolder = IsFolderEntryName(entry.name);
     WriteLog((isFolder ? L"目录：" : L"文件：") + fullPath);
 
-    int result = kArchiveBadArguments;
-    if (IsContainedEntryName(entry.name) && fullPath.size() < os::kMaxPath) {
+    int code = kArchiveBadArguments;
+    uint32_t systemError = os::kErrorSuccess;
+    if (IsSafeEntryName(entry.name) && fullPath.size() < os::kMaxPath) {
       const std::wstring name = WithBackslashes(entry.name);
       CreateParentFolders(destination, name, createdFolders);
       std::wstring target = destination + name;
@@ -51,17 +75,66 @@ int ExtractArchive(const std::wstring& archive, const std::wstring& destination,
         target.pop_back();
         createdFolders.insert(target);
       }
-      result = ExtractEntry(handle, index, target,
-                            isFolder ? ExtractMode::CreateFolder : ExtractMode::ToFile);
+      code = ExtractEntry(handle, index, target,
+                          isFolder ? ExtractMode::CreateFolder : ExtractMode::ToFile);
+      systemError = GetArchiveSystemError();
       // Archives made on Windows mark their files read-only; the game must be
       // able to replace them at its next update.
-      os::SetFileAttributesW(target, os::kFileAttributeNormal);
+      if (code == kArchiveOk) os::SetFileAttributesW(target, os::kFileAttributeNormal);
     }
-    if (result != kArchiveOk) {
-      WriteLogF(L"解压缩失败:%d %ls", result, fullPath.c_str());
-      ++failures;
+    if (code != kArchiveOk) {
+      WriteLogF(L"解压缩失败:%d %ls", code, fullPath.c_str());
+      NoteFailure(result, fullPath, code, systemError);
+    }
+    os::FaultPoint(os::kFaultUnpackEntryDone);
+  }
+  CloseArchive(handle);
+  return result;
+}
+
+int ExtractArchive(const std::wstring& archive, const std::wstring& destination,
+                   std::vector<std::wstring>* extractedPaths) {
+  const ExtractResult result = UnpackArchive(archive, destination, extractedPaths);
+  return result.m_opened ? result.m_failedEntries : -1;
+}
+
+ArchiveCheck CheckGameArchive(const std::wstring& archive, const std::wstring& gameExeName) {
+  ArchiveCheck check;
+  ArchiveHandle* handle = OpenArchive(archive);
+  if (handle == nullptr) {
+    check.m_reason = GetArchiveLastError() == kArchiveCannotOpen
+                         ? FormatWide(L"cannot be opened (error %u)", os::GetLastError())
+                         : FormatWide(L"not a zip archive (%d)", GetArchiveLastError());
+    return check;
+  }
+  check.m_opens = check.m_entriesReadable = check.m_namesSafe = true;
+  ArchiveEntry count;
+  GetArchiveEntry(handle, -1, count);
+  check.m_entryCount = count.index;
+  for (int index = 0; index < count.index; ++index) {
+    ArchiveEntry entry;
+    if (const int read = GetArchiveEntry(handle, index, entry); read != kArchiveOk) {
+      if (check.m_entriesReadable && check.m_namesSafe) {
+        check.m_reason = FormatWide(L"entry %d unreadable (%d): %ls", index, read, entry.name.c_str());
+      }
+      check.m_entriesReadable = false;
+      continue;
+    }
+    check.m_totalSize += entry.uncompressedSize;
+    if (!IsSafeEntryName(entry.name)) {
+      if (check.m_entriesReadable && check.m_namesSafe) {
+        check.m_reason = L"unsafe entry name: " + entry.name;
+      }
+      check.m_namesSafe = false;
+    } else if (!IsFolderEntryName(entry.name) && EqualIgnoringCase(entry.name, gameExeName) &&
+               (entry.attributes & os::kFileAttributeDirectory) == 0) {
+      check.m_hasGameExe = true;
     }
   }
   CloseArchive(handle);
-  return failures;
+  if (check.m_reason.empty() && !check.m_hasGameExe) {
+    check.m_reason = check.m_entryCount == 0 ? std::wstring(L"no entries")
+                                             : L"no " + gameExeName + L" at the top level";
+  }
+  return check;
 }

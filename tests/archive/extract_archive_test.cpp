@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "archive/archive_test_environment.h"
 #include "archive/zip_times.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -84,41 +87,80 @@ TEST_F(ExtractArchiveTest, BackslashFolderEntryStaysInsideTheDestination) {
   EXPECT_TRUE(LogHas(L"目录：C:\\Zarnoth\\saves\\"));
 }
 
-struct ClimbingCase {
+struct UnsafeNameCase {
   const char* label;
   std::string name;
 };
 
-class ClimbingNameTest : public ExtractArchiveTest,
-                         public ::testing::WithParamInterface<ClimbingCase> {};
+class UnsafeNameTest : public ExtractArchiveTest,
+                       public ::testing::WithParamInterface<UnsafeNameCase> {};
 
-TEST_P(ClimbingNameTest, IsRefusedWithNothingWritten) {
+TEST_P(UnsafeNameTest, IsRefusedWithNothingWritten) {
   MakeArchive({{GetParam().name, "evil"}, {"fine.txt", "fine"}});
   const std::wstring destination = L"C:\\Zarnoth\\game\\";
   EXPECT_EQ(ExtractArchive(kArchive, destination), 1);
   EXPECT_EQ(Read(L"C:\\Zarnoth\\game\\fine.txt"), "fine");
   const std::wstring name(GetParam().name.begin(), GetParam().name.end());
   EXPECT_TRUE(LogHas(L"解压缩失败:65536 " + destination + name));
-  // Nothing was written anywhere in the drive root but the two expected files.
+  // Nothing was written anywhere in the drive root but the expected files.
   for (const auto& item : fs::recursive_directory_iterator(m_drives.root())) {
-    if (!item.is_regular_file()) continue;
-    const std::string file = item.path().filename().string();
-    EXPECT_TRUE(file == "fine.txt" || file == "zn.zip" || file == "launchlog.txt")
-        << item.path();
+    if (item.is_directory()) continue;
+    const std::string file = item.path().lexically_relative(m_drives.root()).generic_string();
+    EXPECT_TRUE(file == "c/Zarnoth/game/fine.txt" || file == "c/Zarnoth/zn.zip" ||
+                file == "c/Zarnoth/launchlog.txt")
+        << file;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, ClimbingNameTest,
-    ::testing::Values(ClimbingCase{"DotDotSlash", "../evil.txt"},
-                      ClimbingCase{"DotDotBackslash", "..\\evil.txt"},
-                      ClimbingCase{"DeepClimb", "zn_Data/../../evil.txt"},
-                      ClimbingCase{"AbsoluteSlash", "/tmp/evil.txt"},
-                      ClimbingCase{"AbsoluteBackslash", "\\evil.txt"},
-                      ClimbingCase{"DriveLetter", "C:\\evil.txt"},
-                      ClimbingCase{"DriveRelative", "C:evil.txt"},
-                      ClimbingCase{"DotDotWithTrailingSpace", "zn_Data/.. /.. /evil.txt"}),
+    Climbing, UnsafeNameTest,
+    ::testing::Values(UnsafeNameCase{"DotDotSlash", "../evil.txt"},
+                      UnsafeNameCase{"DotDotBackslash", "..\\evil.txt"},
+                      UnsafeNameCase{"DeepClimb", "zn_Data/../../evil.txt"},
+                      UnsafeNameCase{"AbsoluteSlash", "/tmp/evil.txt"},
+                      UnsafeNameCase{"AbsoluteBackslash", "\\evil.txt"},
+                      UnsafeNameCase{"DriveLetter", "C:\\evil.txt"},
+                      UnsafeNameCase{"DriveRelative", "C:evil.txt"},
+                      UnsafeNameCase{"DotDotWithTrailingSpace", "zn_Data/.. /.. /evil.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The destination's top level is the install folder's (directly, or after
+// the staging folder is swapped in): no entry may stand for a launcher file.
+INSTANTIATE_TEST_SUITE_P(
+    LauncherFiles, UnsafeNameTest,
+    ::testing::Values(UnsafeNameCase{"Launcher", "launch.exe"},
+                      UnsafeNameCase{"LauncherInOtherCase", "LAUNCH.Exe"},
+                      UnsafeNameCase{"WindowCopy", "launchBin2.exe"},
+                      UnsafeNameCase{"NewLauncher", "znTemp.exe"},
+                      UnsafeNameCase{"GameVersionFile", "zn.ini"},
+                      UnsafeNameCase{"GameVersionDownload", "znTemo.ini"},
+                      UnsafeNameCase{"LauncherVersionFile", "launch.ini"},
+                      UnsafeNameCase{"Log", "launchlog.txt"},
+                      UnsafeNameCase{"Settings", "LaunchData.txt"},
+                      UnsafeNameCase{"StagingFolder", "znStaging/zn.exe"},
+                      UnsafeNameCase{"AsideFolderInOtherCase", "ZNASIDE\\zn.exe"},
+                      UnsafeNameCase{"AsideFolderEntry", "znAside/"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Names Windows would change or refuse, so the file would land elsewhere.
+INSTANTIATE_TEST_SUITE_P(
+    NotPlain, UnsafeNameTest,
+    ::testing::Values(UnsafeNameCase{"TrailingDot", "zn.exe."},
+                      UnsafeNameCase{"TrailingBlank", "zn_Data/level0 "},
+                      UnsafeNameCase{"DeviceName", "zn_Data/CON"},
+                      UnsafeNameCase{"DeviceWithExtension", "nul.txt"},
+                      UnsafeNameCase{"EmptyComponent", "zn_Data//level0"},
+                      UnsafeNameCase{"Wildcard", "zn_Data/what?.txt"},
+                      UnsafeNameCase{"ControlCharacter", "zn_Data/a\tb"},
+                      UnsafeNameCase{"DotFolder", "zn_Data/./level0"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ExtractArchiveTest, LauncherFileNamesBelowTheTopLevelAreGameData) {
+  MakeArchive({{"zn_Data/launch.exe", "data"}, {"zn_Data/sub/zn.ini", "ini"}});
+  EXPECT_EQ(ExtractArchive(kArchive, kInstall), 0);
+  EXPECT_EQ(Read(L"C:\\Zarnoth\\zn_Data\\launch.exe"), "data");
+  EXPECT_EQ(Read(L"C:\\Zarnoth\\zn_Data\\sub\\zn.ini"), "ini");
+}
 
 TEST_F(ExtractArchiveTest, OverlongPathIsRefused) {
   const std::string longName(300, 'n');
@@ -137,19 +179,95 @@ TEST_F(ExtractArchiveTest, DamagedEntryIsLoggedAndTheOthersStillArrive) {
   for (size_t i = 1000; i < 1200; ++i) bytes[data + i] = static_cast<char>(i * 31);
   WriteFileBytes(Native(kArchive), bytes);
 
-  EXPECT_EQ(ExtractArchive(kArchive, kInstall), 1);
+  const ExtractResult result = UnpackArchive(kArchive, kInstall);
+  EXPECT_EQ(result.m_failedEntries, 1);
+  EXPECT_EQ(result.m_firstFailedPath, L"C:\\Zarnoth\\broken.txt");
+  EXPECT_EQ(result.m_firstFailureCode, 1024);
+  EXPECT_EQ(result.m_firstSystemError, 0u) << "the data is at fault, not the system";
+  EXPECT_FALSE(result.m_diskFull);
   EXPECT_TRUE(LogHas(L"解压缩失败:1024 C:\\Zarnoth\\broken.txt"));
   EXPECT_EQ(Read(L"C:\\Zarnoth\\after.txt"), "after");
-  EXPECT_EQ(os::GetFileAttributesW(L"C:\\Zarnoth\\broken.txt") & os::kFileAttributeReadonly, 0u);
+  EXPECT_FALSE(fs::exists(Native(L"C:\\Zarnoth\\broken.txt"))) << "no partial file stays";
+}
+
+// Entries whose data does not come out exactly as the directory declares.
+struct InexactCase {
+  const char* label;
+  ZipFixtureEntry entry;
+};
+
+ZipFixtureEntry Inexact(bool deflate, std::optional<uint32_t> declaredSize,
+                        std::optional<uint32_t> declaredCrc, std::optional<size_t> storedBytes) {
+  ZipFixtureEntry entry{"zn.exe", ""};
+  for (int i = 0; i < 4000; ++i) entry.data += "entry line " + std::to_string(i) + "\n";
+  entry.deflate = deflate;
+  entry.declaredSize = declaredSize;
+  entry.declaredCrc = declaredCrc;
+  entry.storedBytes = storedBytes;
+  return entry;
+}
+
+class InexactEntryTest : public ExtractArchiveTest,
+                         public ::testing::WithParamInterface<InexactCase> {};
+
+TEST_P(InexactEntryTest, FailsAndLeavesNoFile) {
+  WriteFileBytes(Native(L"C:\\Zarnoth\\zn.exe"), "the old game");
+  MakeArchive({GetParam().entry, {"after.txt", "after"}});
+  EXPECT_EQ(ExtractArchive(kArchive, kInstall), 1);
+  EXPECT_TRUE(LogHas(L"解压缩失败:1024 C:\\Zarnoth\\zn.exe"));
+  EXPECT_FALSE(fs::exists(Native(L"C:\\Zarnoth\\zn.exe")));
+  EXPECT_EQ(Read(L"C:\\Zarnoth\\after.txt"), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, InexactEntryTest,
+    ::testing::Values(
+        // The deflate stream ends properly, but before the declared size.
+        InexactCase{"DeflateEndsBeforeTheDeclaredSize", Inexact(true, 60000, {}, {})},
+        InexactCase{"DeflateStreamCutShort", Inexact(true, {}, {}, 300)},
+        InexactCase{"StoredDataCutShort", Inexact(false, {}, {}, 1000)},
+        InexactCase{"DeclaredSizeShorterThanTheData", Inexact(true, 100, {}, {})},
+        InexactCase{"WrongCrc", Inexact(true, {}, 0x12345678, {})}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A full disk: the drive's files are /dev/full, so every write of the entry
+// fails with ENOSPC, whether in the copy loop or when the file is closed.
+TEST_F(ExtractArchiveTest, FullDiskIsReportedAsSuchAndLeavesNoFile) {
+  const fs::path full = "/dev/full";
+  if (!fs::exists(full)) GTEST_SKIP() << "no /dev/full";
+  const fs::perms before = fs::status(full).permissions();
+  fs::create_directories(Native(L"C:\\Zarnoth\\game\\zn_Data"));
+  fs::create_symlink(full, Native(L"C:\\Zarnoth\\game\\zn.exe"));
+  fs::create_symlink(full, Native(L"C:\\Zarnoth\\game\\zn_Data\\big.bin"));
+  MakeArchive({{"zn.exe", "game"}, {"zn_Data/big.bin", std::string(100000, 'b')}, {"fine.txt", "fine"}});
+
+  const ExtractResult result = UnpackArchive(kArchive, L"C:\\Zarnoth\\game\\");
+  EXPECT_TRUE(result.m_opened);
+  EXPECT_EQ(result.m_failedEntries, 2);
+  EXPECT_TRUE(result.m_diskFull);
+  EXPECT_EQ(result.m_firstFailedPath, L"C:\\Zarnoth\\game\\zn.exe");
+  EXPECT_EQ(result.m_firstFailureCode, 1024);
+  EXPECT_EQ(result.m_firstSystemError, os::kErrorDiskFull);
+  EXPECT_TRUE(LogHas(L"解压缩失败:1024 C:\\Zarnoth\\game\\zn_Data/big.bin"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Native(L"C:\\Zarnoth\\game\\zn.exe"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Native(L"C:\\Zarnoth\\game\\zn_Data\\big.bin"))));
+  EXPECT_EQ(Read(L"C:\\Zarnoth\\game\\fine.txt"), "fine");
+  EXPECT_EQ(fs::status(full).permissions(), before) << "the device's mode is never touched";
+  fs::permissions(full, before);
 }
 
 TEST_F(ExtractArchiveTest, ExistingFileIsReplacedButAReadOnlyOneFailsWith512) {
-  WriteFileBytes(Native(L"C:\\Zarnoth\\zn.ini"), "old version");
+  WriteFileBytes(Native(L"C:\\Zarnoth\\settings.dat"), "old settings");
   WriteFileBytes(Native(L"C:\\Zarnoth\\locked.dat"), "locked");
   ASSERT_TRUE(os::SetFileAttributesW(L"C:\\Zarnoth\\locked.dat", os::kFileAttributeReadonly));
-  MakeArchive({{"zn.ini", "new version"}, {"locked.dat", "new"}});
-  EXPECT_EQ(ExtractArchive(kArchive, kInstall), 1);
-  EXPECT_EQ(Read(L"C:\\Zarnoth\\zn.ini"), "new version");
+  MakeArchive({{"settings.dat", "new settings"}, {"locked.dat", "new"}});
+  const ExtractResult result = UnpackArchive(kArchive, kInstall);
+  EXPECT_EQ(result.m_failedEntries, 1);
+  EXPECT_EQ(result.m_firstFailedPath, L"C:\\Zarnoth\\locked.dat");
+  EXPECT_EQ(result.m_firstFailureCode, 512);
+  EXPECT_EQ(result.m_firstSystemError, os::kErrorAccessDenied);
+  EXPECT_FALSE(result.m_diskFull);
+  EXPECT_EQ(Read(L"C:\\Zarnoth\\settings.dat"), "new settings");
   EXPECT_EQ(Read(L"C:\\Zarnoth\\locked.dat"), "locked");
   EXPECT_TRUE(LogHas(L"解压缩失败:512 C:\\Zarnoth\\locked.dat"));
 }

@@ -100,27 +100,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NameCase {
   const wchar_t* name;
-  bool contained;
+  bool safe;
 };
 
 class EntryNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(EntryNameTest, RefusesNamesThatLeaveTheDestination) {
-  EXPECT_EQ(IsContainedEntryName(GetParam().name), GetParam().contained) << GetParam().name;
+TEST_P(EntryNameTest, RefusesNamesThatLeaveTheDestinationOrReplaceTheLauncher) {
+  EXPECT_EQ(IsSafeEntryName(GetParam().name), GetParam().safe) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, EntryNameTest,
     ::testing::Values(NameCase{L"zn.exe", true}, NameCase{L"zn_Data/level0", true},
-                      NameCase{L"zn_Data\\sub\\", true}, NameCase{L"a..b/c..", true},
-                      NameCase{L".hidden", true}, NameCase{L"", false},
+                      NameCase{L"zn_Data\\sub\\", true}, NameCase{L"a..b/c..d", true},
+                      NameCase{L".hidden", true}, NameCase{L"zn_Data/launch.exe", true},
+                      NameCase{L"launcher.exe", true}, NameCase{L"zn.ini.bak", true},
+                      NameCase{L"", false}, NameCase{L"/", false},
                       NameCase{L"../evil.txt", false}, NameCase{L"..\\evil.txt", false},
                       NameCase{L"zn_Data/../../evil.txt", false}, NameCase{L"a/..", false},
                       NameCase{L"/etc/evil", false}, NameCase{L"\\evil.txt", false},
                       NameCase{L"C:\\evil.txt", false}, NameCase{L"C:evil.txt", false},
-                      NameCase{L"a/.. /b", false}, NameCase{L"a/.../b", false}),
+                      NameCase{L"a/.. /b", false}, NameCase{L"a/.../b", false},
+                      NameCase{L"a..b/c..", false}, NameCase{L"a//b", false},
+                      NameCase{L"a/b//", false}, NameCase{L"a/./b", false},
+                      NameCase{L"launch.exe", false}, NameCase{L"Launch.EXE", false},
+                      NameCase{L"launchBin.exe", false}, NameCase{L"zn.ini/", false},
+                      NameCase{L"znStaging/zn.exe", false}, NameCase{L"znaside\\zn_Data\\", false},
+                      NameCase{L"aux", false}, NameCase{L"zn_Data/com1.dat", false},
+                      NameCase{L"zn_Data/a|b", false}),
     [](const auto& info) {
-      return (info.param.contained ? "Contained" : "Refused") + std::to_string(info.index);
+      return (info.param.safe ? "Safe" : "Refused") + std::to_string(info.index);
     });
 
 TEST(EntryNameTest, FolderNamesEndWithEitherSeparator) {

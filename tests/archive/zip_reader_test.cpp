@@ -8,6 +8,7 @@
 #include "archive/zip_times.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -130,9 +131,10 @@ TEST_F(ZipReaderTest, TargetThatCannotBeCreatedGives512) {
   Open({{"file.txt", "x"}});
   EXPECT_EQ(ExtractEntry(m_handle, 0, L"C:\\Zarnoth\\missing\\file.txt", ExtractMode::ToFile),
             kArchiveCannotOpen);
+  EXPECT_EQ(GetArchiveSystemError(), os::kErrorPathNotFound);
 }
 
-TEST_F(ZipReaderTest, DamagedDataGives1024AndLeavesThePartialFile) {
+TEST_F(ZipReaderTest, DamagedDataGives1024AndLeavesNoFile) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
   MakeArchive({{"data.txt", text}});
@@ -144,8 +146,8 @@ TEST_F(ZipReaderTest, DamagedDataGives1024AndLeavesThePartialFile) {
   ASSERT_NE(m_handle, nullptr);
   EXPECT_EQ(ExtractEntry(m_handle, 0, L"C:\\Zarnoth\\data.txt", ExtractMode::ToFile),
             kArchiveReadFailed);
-  EXPECT_TRUE(os::PathFileExistsW(L"C:\\Zarnoth\\data.txt"));
-  EXPECT_NE(ReadFileBytes(m_drives.Native(L"C:\\Zarnoth\\data.txt")), text);
+  EXPECT_EQ(GetArchiveSystemError(), 0u) << "the data is at fault";
+  EXPECT_FALSE(os::PathFileExistsW(L"C:\\Zarnoth\\data.txt")) << "no partial file stays";
 }
 
 TEST_F(ZipReaderTest, LocalHeaderThatDoesNotMatchGives1792) {

@@ -1,8 +1,37 @@
 #include "support/zip_fixture.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <stdexcept>
+
+namespace {
+
+bool DeclaresOtherThanTheTruth(const ZipFixtureEntry& entry) {
+  return entry.declaredSize || entry.declaredCrc || entry.storedBytes;
+}
+
+// The entry's data as the archive stores it: raw deflate or as it is.
+std::string StoredData(const ZipFixtureEntry& entry) {
+  if (!entry.deflate) return entry.data;
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2 failed");
+  }
+  std::string stored(deflateBound(&stream, static_cast<uLong>(entry.data.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.data.data()));
+  stream.avail_in = static_cast<uInt>(entry.data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(stored.data());
+  stream.avail_out = static_cast<uInt>(stored.size());
+  const int result = deflate(&stream, Z_FINISH);
+  stored.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("deflate failed");
+  return stored;
+}
+
+}  // namespace
 
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipFixtureEntry>& entries) {
   zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
@@ -11,13 +40,28 @@ void WriteZip(const std::filesystem::path& path, const std::vector<ZipFixtureEnt
     zip_fileinfo info{};
     info.dosDate = entry.dosDateTime;
     info.external_fa = entry.externalAttributes;
+    // Raw mode writes the stored data and the declared size and CRC as given.
+    const bool raw = DeclaresOtherThanTheTruth(entry);
     const int opened = zipOpenNewFileInZip4_64(
         zip, entry.name.c_str(), &info, entry.localExtra.data(),
         static_cast<uInt>(entry.localExtra.size()), nullptr, 0, nullptr,
-        entry.deflate ? Z_DEFLATED : 0, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-        Z_DEFAULT_STRATEGY, nullptr, 0, /*versionMadeBy=*/(3 << 8) | 20, /*flagBase=*/0,
-        /*zip64=*/0);
+        entry.deflate ? Z_DEFLATED : 0, Z_DEFAULT_COMPRESSION, raw ? 1 : 0, -MAX_WBITS,
+        DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, /*versionMadeBy=*/(3 << 8) | 20,
+        /*flagBase=*/0, /*zip64=*/0);
     if (opened != ZIP_OK) throw std::runtime_error("zipOpenNewFileInZip failed");
+    if (raw) {
+      std::string stored = StoredData(entry);
+      if (entry.storedBytes && *entry.storedBytes < stored.size()) stored.resize(*entry.storedBytes);
+      if (!stored.empty() &&
+          zipWriteInFileInZip(zip, stored.data(), static_cast<unsigned>(stored.size())) != ZIP_OK) {
+        throw std::runtime_error("zipWriteInFileInZip failed");
+      }
+      const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(entry.data.data()),
+                              static_cast<uInt>(entry.data.size()));
+      zipCloseFileInZipRaw64(zip, entry.declaredSize.value_or(static_cast<uint32_t>(entry.data.size())),
+                             entry.declaredCrc.value_or(static_cast<uint32_t>(crc)));
+      continue;
+    }
     if (!entry.data.empty() &&
         zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())) !=
             ZIP_OK) {

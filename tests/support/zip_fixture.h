@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct ZipFixtureEntry {
   uint32_t dosDateTime = kDefaultDosDateTime;
   std::string localExtra;
   bool deflate = true;
+  // What the archive declares instead of the truth, for entries that must not
+  // unpack: the uncompressed size and the CRC-32 in both headers, and the
+  // entry's stored (compressed) data cut to this many bytes.
+  std::optional<uint32_t> declaredSize;
+  std::optional<uint32_t> declaredCrc;
+  std::optional<size_t> storedBytes;
 
   // 2021-06-15 10:20:30 as DOS date (high word) and time (low word).
   static constexpr uint32_t kDefaultDosDateTime =
