@@ -64,3 +64,9 @@ QQ_APP_HOST_MARKER       = 127.0.0.1:18086/?
 QQ_SPECIAL_GAME_HOST     = 127.0.0.9
 QQ_SPECIAL_CONTENT_URL   = http://127.0.0.1:18081/qqgame/zarnoth_cdn/
 QQ_TEST_GAME_HOST        = 127.0.0.1
+
+# Public keys (base64, blank-separated) whose Ed25519 signatures the launcher
+# accepts on its version files; with none, version files need no signature.
+# This is the repository's TEST-ONLY key pair (deploy/test-keys/): its secret
+# half is public, so it proves nothing outside tests and the demo.
+VERSION_SIGNING_KEYS = ctTJbAbFgCP17ZgWSqGAWU1i8q+uR4M253flzGYdHuY=

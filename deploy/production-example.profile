@@ -64,3 +64,11 @@ QQ_APP_HOST_MARKER       = apps.platform.example.org/?
 QQ_SPECIAL_GAME_HOST     = game-special.example.org
 QQ_SPECIAL_CONTENT_URL   = https://update2.example.com/qqgame/zarnoth_cdn/
 QQ_TEST_GAME_HOST        = game-test.example.org
+
+# Public keys (base64, blank-separated) whose Ed25519 signatures the launcher
+# accepts on its version files. The publisher makes a pair once with
+# "zn-publish --new-key PREFIX", keeps PREFIX.secret private, signs every
+# release with "zn-publish --signing-key PREFIX.secret" and puts the line of
+# PREFIX.public here (two keys while changing from one to the next). Empty, as
+# in this example, means version files need no signature: never ship that.
+VERSION_SIGNING_KEYS =
