@@ -1,6 +1,7 @@
 #include "tools/publish_fixture.h"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -71,6 +72,22 @@ std::vector<std::string> PublishTest::Tree(const fs::path& folder) {
 
 std::wstring PublishTest::ReadVersionKey(const fs::path& file, const std::wstring& key) {
   std::wstring value;
-  os::GetPrivateProfileStringW(L"VERSION", key, L"", value, 260, os::posix::FromNativePath(file.string()));
+  os::GetPrivateProfileStringW(L"VERSION", key, L"", value, 260, WindowsPath(file));
   return value;
+}
+
+std::wstring PublishTest::WindowsPath(const fs::path& file) {
+  return os::posix::FromNativePath(file.string());
+}
+
+std::string PublishTest::Sha256Hex(const std::string& bytes) {
+  EXPECT_GE(sodium_init(), 0);
+  unsigned char hash[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  std::string hex;
+  for (const unsigned char byte : hash) {
+    hex += "0123456789abcdef"[byte >> 4];
+    hex += "0123456789abcdef"[byte & 0xF];
+  }
+  return hex;
 }

@@ -24,6 +24,10 @@ class PublishTest : public LauncherTest {
   static std::vector<std::string> Tree(const std::filesystem::path& folder);
   // [VERSION] `key` of an INI file, read by the launcher's own reader.
   static std::wstring ReadVersionKey(const std::filesystem::path& file, const std::wstring& key);
+  // The Windows path of a file, for the launcher's readers.
+  static std::wstring WindowsPath(const std::filesystem::path& file);
+  // SHA-256 of `bytes` in lower-case hex.
+  static std::string Sha256Hex(const std::string& bytes);
 
   static constexpr int64_t kGameFileTime = 1300000000;  // 2011-03-13, UTC seconds
 

@@ -31,6 +31,9 @@ class PublishLayoutTest : public PublishTest, public ::testing::WithParamInterfa
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// SHA-256 of the fixture's launcher bytes, as sha256sum gives it.
+constexpr const char* kLauncherSha256 = "1fb172bc2908ed67776560b8f3e6be16c0aabb55651f3876027e903015a92d6b";
+
 TEST_P(PublishLayoutTest, WritesExactlyTheVersionFilesLauncherAndArchive) {
   const LayoutCase& layout = GetParam();
   const ToolResult result = Publish(layout.arguments);
@@ -52,12 +55,16 @@ TEST_P(PublishLayoutTest, WritesExactlyTheVersionFilesLauncherAndArchive) {
   }
 
   EXPECT_EQ(ReadFileBytes(m_out / launcherFolder / layout.launcherName), ReadFileBytes(m_launcher));
+  // Sha256 and Size of the very file FileName names, after the keys older
+  // launchers read.
   EXPECT_EQ(ReadFileBytes(m_out / launcherFolder / "launch.ini"),
             "[VERSION]\r\nLaunchVersion=" + layout.launcherVersion + "\r\nFileName=" +
-                layout.launcherName + "\r\n");
+                layout.launcherName + "\r\nSha256=" + kLauncherSha256 + "\r\nSize=22\r\n");
+  const std::string archive = ReadFileBytes(m_out / "mini" / layout.archiveName);
   EXPECT_EQ(ReadFileBytes(m_out / "mini" / "zn.ini"),
             "[VERSION]\r\nGameVersion=" + layout.gameVersion + "\r\nFileName=" +
-                layout.archiveName + "\r\nText=" + layout.text + "\r\n");
+                layout.archiveName + "\r\nText=" + layout.text + "\r\nSha256=" +
+                Sha256Hex(archive) + "\r\nSize=" + std::to_string(archive.size()) + "\r\n");
 
   // What the launcher's own reader makes of them.
   const fs::path launchIni = m_out / launcherFolder / "launch.ini";
@@ -67,6 +74,8 @@ TEST_P(PublishLayoutTest, WritesExactlyTheVersionFilesLauncherAndArchive) {
   EXPECT_EQ(ReadVersionKey(znIni, L"gameversion"), Wide(layout.gameVersion));
   EXPECT_EQ(ReadVersionKey(znIni, L"FileName"), Wide(layout.archiveName));
   EXPECT_EQ(ReadVersionKey(znIni, L"Text"), Wide(layout.text));
+  EXPECT_EQ(ReadVersionKey(znIni, L"SIZE"), std::to_wstring(archive.size()));
+  EXPECT_EQ(ReadVersionKey(launchIni, L"sha256"), Wide(kLauncherSha256));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +143,8 @@ TEST_F(PublishLayoutTest, SiteRootServesTheLoginPageBesideTheUpdateFolder) {
   const auto versionFile = client.Get("/vexa/zarnoth/mini/newlaunch/vexa/launch.ini");
   ASSERT_TRUE(versionFile);
   EXPECT_EQ(versionFile->status, 200);
-  EXPECT_EQ(versionFile->body, "[VERSION]\r\nLaunchVersion=2054\r\nFileName=launch.exe\r\n");
+  EXPECT_EQ(versionFile->body, "[VERSION]\r\nLaunchVersion=2054\r\nFileName=launch.exe\r\nSha256=" +
+                                   std::string(kLauncherSha256) + "\r\nSize=22\r\n");
   EXPECT_EQ(server.Stop(SIGTERM), 0);
 }
 

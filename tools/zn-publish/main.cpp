@@ -1,4 +1,5 @@
 // zn-publish --game DIR --launcher FILE --out DIR [options]
+// zn-publish --new-key PREFIX
 //
 // Builds the files an update server offers the launcher; see publish_layout.h
 // for the layout and publish_options.cpp for every option.
@@ -9,6 +10,7 @@
 #include "publish_error.h"
 #include "publish_layout.h"
 #include "publish_options.h"
+#include "signing_keys.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -18,6 +20,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (!options->newKeyPrefix.empty()) {
+      const std::string publicKey = WriteNewSigningKeyPair(options->newKeyPrefix);
+      std::cout << SecretKeyFile(options->newKeyPrefix).string() << ": secret key, keep it private\n"
+                << PublicKeyFile(options->newKeyPrefix).string() << ": " << publicKey << "\n";
+      return 0;
+    }
     PublishLayout(*options, std::cout);
   } catch (const PublishError& failure) {
     std::cerr << "zn-publish: " << failure.what() << "\n";

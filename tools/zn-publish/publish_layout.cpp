@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "demo_login_page.h"
+#include "file_digest.h"
 #include "game_archive.h"
 #include "publish_error.h"
 #include "staged_files.h"
@@ -21,6 +22,16 @@ void WriteBytes(const fs::path& file, std::string_view bytes) {
   if (!out.flush()) throw PublishError("cannot write " + file.string());
 }
 
+// Stages a version file, signed when there is a secret key, and reports it
+// with its first key (the version).
+void StageVersionFile(StagedFiles& staged, const fs::path& file, VersionFileRole role, VersionKeys keys,
+                      const std::optional<std::string>& secretKey, std::ostream& report) {
+  if (secretKey) AppendSignature(keys, role, *secretKey);
+  WriteBytes(staged.Stage(file), VersionFileBytes(keys));
+  report << file.string() << ": " << keys.front().first << "=" << keys.front().second
+         << (secretKey ? ", signed" : "") << "\n";
+}
+
 }  // namespace
 
 void PublishLayout(const PublishOptions& options, std::ostream& report) {
@@ -29,17 +40,22 @@ void PublishLayout(const PublishOptions& options, std::ostream& report) {
   StagedFiles staged(options.out);
 
   const fs::path archive = mini / options.archiveName;
-  const ArchiveSummary summary = WriteGameArchive(options.game, staged.Stage(archive));
+  const fs::path stagedArchive = staged.Stage(archive);
+  const ArchiveSummary summary = WriteGameArchive(options.game, stagedArchive);
   report << archive.string() << ": " << summary.entries << " entries, " << summary.bytes
          << " bytes\n";
 
   const fs::path launcher = launcherFolder / options.launcherName;
+  const fs::path stagedLauncher = staged.Stage(launcher);
   std::error_code error;
-  fs::copy_file(options.launcher, staged.Stage(launcher), error);
+  fs::copy_file(options.launcher, stagedLauncher, error);
   if (error) {
     throw PublishError("cannot copy " + options.launcher.string() + ": " + error.message());
   }
-  report << launcher.string() << ": " << fs::file_size(options.launcher, error) << " bytes\n";
+  // Both digests are of the very bytes that will be served.
+  const FileDigest launcherDigest = DigestOfFile(stagedLauncher);
+  const FileDigest archiveDigest = DigestOfFile(stagedArchive);
+  report << launcher.string() << ": " << launcherDigest.size << " bytes\n";
 
   if (options.withLoginPage) {
     const fs::path page = options.siteRoot / "login" / (options.agentKey + ".html");
@@ -47,18 +63,19 @@ void PublishLayout(const PublishOptions& options, std::ostream& report) {
     report << page.string() << ": demo login page\n";
   }
 
-  const fs::path launcherVersionFile = launcherFolder / "launch.ini";
-  WriteBytes(staged.Stage(launcherVersionFile),
-             VersionFileBytes({{"LaunchVersion", options.launcherVersion},
-                               {"FileName", options.launcherName}}));
-  report << launcherVersionFile.string() << ": LaunchVersion=" << options.launcherVersion << "\n";
-
-  const fs::path gameVersionFile = mini / "zn.ini";
-  WriteBytes(staged.Stage(gameVersionFile),
-             VersionFileBytes({{"GameVersion", options.gameVersion},
-                               {"FileName", options.archiveName},
-                               {"Text", options.text}}));
-  report << gameVersionFile.string() << ": GameVersion=" << options.gameVersion << "\n";
+  StageVersionFile(staged, launcherFolder / "launch.ini", VersionFileRole::Launcher,
+                   {{"LaunchVersion", options.launcherVersion},
+                    {"FileName", options.launcherName},
+                    {"Sha256", launcherDigest.sha256},
+                    {"Size", std::to_string(launcherDigest.size)}},
+                   options.secretKey, report);
+  StageVersionFile(staged, mini / "zn.ini", VersionFileRole::Game,
+                   {{"GameVersion", options.gameVersion},
+                    {"FileName", options.archiveName},
+                    {"Text", options.text},
+                    {"Sha256", archiveDigest.sha256},
+                    {"Size", std::to_string(archiveDigest.size)}},
+                   options.secretKey, report);
 
   staged.Commit();
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "option_parser.h"
+#include "signing_keys.h"
 #include "version_file.h"
 
 namespace fs = std::filesystem;
@@ -12,7 +13,8 @@ const char* const kPublishUsage =
     "usage: zn-publish --game DIR --launcher FILE --out DIR [--agent-key vexa]\n"
     "                  [--launcher-version 2054] [--game-version 1.0.0] [--text TEXT]\n"
     "                  [--archive-name zn.zip] [--launcher-name launch.exe]\n"
-    "                  [--with-login-page [--site-root DIR]]\n";
+    "                  [--with-login-page [--site-root DIR]] [--signing-key FILE]\n"
+    "       zn-publish --new-key PREFIX   (writes PREFIX.secret and PREFIX.public)\n";
 
 namespace {
 
@@ -102,16 +104,47 @@ std::string CheckOptions(const PublishOptions& options) {
   return "";
 }
 
+// --new-key PREFIX stands alone; the pair's files must not exist yet.
+std::optional<PublishOptions> NewKeyOptions(const ParsedOptions& parsed,
+                                            const std::vector<OptionSpec>& known, std::string& error) {
+  for (const OptionSpec& option : known) {
+    if (option.name != "new-key" && parsed.Has(option.name)) {
+      error = "--new-key takes no other option";
+      return std::nullopt;
+    }
+  }
+  const std::string prefix = parsed.Value("new-key");
+  std::error_code ignored;
+  if (prefix.empty() || prefix.back() == '/') {
+    error = "--new-key needs a file name prefix: " + prefix;
+    return std::nullopt;
+  }
+  PublishOptions options;
+  options.newKeyPrefix = fs::absolute(prefix).lexically_normal();
+  if (!fs::is_directory(options.newKeyPrefix.parent_path(), ignored)) {
+    error = "not a folder: " + options.newKeyPrefix.parent_path().string();
+    return std::nullopt;
+  }
+  for (const fs::path& file : {SecretKeyFile(options.newKeyPrefix), PublicKeyFile(options.newKeyPrefix)}) {
+    if (fs::exists(fs::symlink_status(file, ignored))) {
+      error = "will not replace " + file.string();
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
 }  // namespace
 
 std::optional<PublishOptions> ParsePublishOptions(const std::vector<std::string>& arguments,
                                                   std::string& error) {
-  const auto parsed = ParseOptions(
-      arguments,
-      {{"game"}, {"launcher"}, {"out"}, {"agent-key"}, {"launcher-version"}, {"game-version"},
-       {"text"}, {"archive-name"}, {"launcher-name"}, {"with-login-page", false}, {"site-root"}},
-      error);
+  const std::vector<OptionSpec> known = {
+      {"game"}, {"launcher"}, {"out"}, {"agent-key"}, {"launcher-version"}, {"game-version"},
+      {"text"}, {"archive-name"}, {"launcher-name"}, {"with-login-page", false}, {"site-root"},
+      {"signing-key"}, {"new-key"}};
+  const auto parsed = ParseOptions(arguments, known, error);
   if (!parsed) return std::nullopt;
+  if (parsed->Has("new-key")) return NewKeyOptions(*parsed, known, error);
   for (const char* required : {"game", "launcher", "out"}) {
     if (!parsed->Has(required) || parsed->Value(required).empty()) {
       error = std::string("--") + required + " is required";
@@ -135,6 +168,13 @@ std::optional<PublishOptions> ParsePublishOptions(const std::vector<std::string>
   options.launcherName = parsed->Value("launcher-name", options.launcherName);
   options.withLoginPage = parsed->Has("with-login-page");
   options.siteRoot = parsed->Has("site-root") ? Normalised(parsed->Value("site-root")) : options.out;
+  if (parsed->Has("signing-key")) {
+    options.secretKey = ReadSecretKeyFile(parsed->Value("signing-key"));
+    if (!options.secretKey) {
+      error = "not a secret key file: " + parsed->Value("signing-key");
+      return std::nullopt;
+    }
+  }
 
   error = CheckOptions(options);
   if (!error.empty()) return std::nullopt;

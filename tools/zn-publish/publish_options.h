@@ -19,6 +19,10 @@ struct PublishOptions {
   // The demo login page goes to <siteRoot>/login/<agentKey>.html.
   bool withLoginPage = false;
   std::filesystem::path siteRoot;  // the out folder unless given
+  // With --signing-key: the secret key text; each version file is signed.
+  std::optional<std::string> secretKey;
+  // With --new-key: make a key pair with this prefix, publish nothing.
+  std::filesystem::path newKeyPrefix;
 };
 
 // Parses and checks the arguments (without the program name). On failure

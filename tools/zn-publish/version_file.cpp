@@ -1,7 +1,11 @@
 #include "version_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
+
+#include "platform/code_pages.h"
+#include "publish_error.h"
 
 namespace {
 
@@ -54,6 +58,21 @@ std::string VersionFileBytes(const VersionKeys& keys) {
     bytes.push_back(static_cast<char>(unit >> 8));
   }
   return bytes;
+}
+
+void AppendSignature(VersionKeys& keys, VersionFileRole role, const std::string& secretKey) {
+  const auto valueOf = [&](const std::wstring& wantedKey) {
+    const std::string wanted = os::WideCharToMultiByte(os::kCodePageUtf8, wantedKey);
+    // The reader matches keys without regard to case and takes the first.
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) {
+      return std::equal(entry.first.begin(), entry.first.end(), wanted.begin(), wanted.end(),
+                        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    });
+    return found == keys.end() ? std::wstring() : os::MultiByteToWideChar(os::kCodePageUtf8, found->second);
+  };
+  const auto signature = SignVersionText(CanonicalVersionText(role, valueOf), secretKey);
+  if (!signature) throw PublishError("cannot sign with a malformed secret key");
+  keys.emplace_back(os::WideCharToMultiByte(os::kCodePageUtf8, kVersionSignatureKey), *signature);
 }
 
 bool IsFaithfulIniValue(const std::string& value, std::string& why) {
