@@ -4,6 +4,7 @@
 #include "config/log.h"
 #include "platform/files.h"
 #include "system/desktop_shortcut.h"
+#include "system/launcher_file.h"
 #include "system/logged_file_ops.h"
 
 namespace {
@@ -21,6 +22,12 @@ void ReplaceRunningCopy(const std::wstring& ownPath, const std::wstring& install
   DeleteLeftover(copyPath);
   WriteLog(L"拷贝到临时文件(" + installedPath + L"," + copyPath);
   CopyFileLogged(installedPath, copyPath);
+  // Only a program takes the started file's place.
+  if (const LauncherCheck check = CheckNewLauncher(copyPath, std::nullopt, L""); !check.m_bAccepted) {
+    WriteLog(L"Installed launcher refused (" + check.m_strReason + L"): " + installedPath);
+    DeleteLeftover(copyPath);
+    return;
+  }
 
   const std::wstring asidePath = installedPath + L".runtemp";
   DeleteLeftover(asidePath);

@@ -26,6 +26,7 @@
 #include "system/cache_folder_notice.h"
 #include "system/desktop_shortcut.h"
 #include "system/directory_tree.h"
+#include "system/launcher_file.h"
 #include "system/logged_file_ops.h"
 #include "system/single_instance.h"
 #include "system/special_paths.h"
@@ -104,6 +105,10 @@ bool CTranslucentApp::InitInstance() {
   const std::wstring ownFolderLower = LowerAscii(ownFolder);
   const std::wstring installLower = LowerAscii(path);
 
+  // A start after a kill in the middle of a launcher replacement finds the
+  // backup: launch.exe is put back before anything relies on it.
+  RestoreLauncherIfMissing(path);
+
   if (GetAgent() == 4 && Contains(m_strCommandLine, kBaiduInstallMarker)) {
     SendInstallStatistics();
     m_strCommandLine.clear();
@@ -144,6 +149,19 @@ void CTranslucentApp::RunAsForeignCopy(const std::wstring& ownPath, const std::w
     return;
   }
 
+  // An installed launch.exe that is no program (a cut or foreign download)
+  // is never copied over the started one, whatever launch.ini claims: the
+  // started copy takes its place instead.
+  if (os::PathFileExistsW(target)) {
+    const LauncherCheck check = CheckNewLauncher(target, std::nullopt, L"");
+    if (!check.m_bAccepted) {
+      WriteLog(L"Installed launcher refused (" + check.m_strReason + L"), replaced by " + ownPath);
+      InstallStartedCopy(ownPath, target);
+      StartInstalledLauncher(target);
+      return;
+    }
+  }
+
   const std::wstring installed = ReadIniString(L"VERSION", L"LaunchVersion", install + kLauncherVersionFile);
   if (Contains(installed, L".")) {
     // A launcher from before numeric build numbers: always replaced.
@@ -177,12 +195,23 @@ void CTranslucentApp::RunAsForeignCopy(const std::wstring& ownPath, const std::w
     WriteLog(L"把运行的版本拷贝到默认路径下(" + ownPath + L"," + target);
     CopyFileContents(ownPath, target);
   }
+  StartInstalledLauncher(target);
+}
+
+void CTranslucentApp::StartInstalledLauncher(const std::wstring& target) {
   WriteLog(L"启动 " + target);
   if (!m_bHallStart) {
     StartFile(target);
   } else {
-    CreateDesktopShortcut(target, displayName);
+    CreateDesktopShortcut(target, GetAgentDisplayName(GetAgent()));
   }
+}
+
+void CTranslucentApp::InstallStartedCopy(const std::wstring& ownPath, const std::wstring& target) {
+  const std::wstring copy = target + L".temp";
+  if (os::PathFileExistsW(copy)) DeleteFileLogged(copy);
+  if (!CopyFileLogged(ownPath, copy)) return;
+  if (!ReplaceLauncherAtomically(copy, target)) DeleteFileLogged(copy);
 }
 
 void CTranslucentApp::RunAsInstalledLauncher(const std::wstring& ownPath) {

@@ -29,6 +29,12 @@ class CTranslucentApp {
   // date (from itself or the other way round) and starts it.
   void RunAsForeignCopy(const std::wstring& ownPath, const std::wstring& ownFolderLower,
                         const std::wstring& installLower);
+  // Puts a copy of the started file in place of the installed launch.exe in
+  // one step (a damaged installed launcher is replaced this way).
+  void InstallStartedCopy(const std::wstring& ownPath, const std::wstring& target);
+  // Starts the installed launch.exe (the hall's install-only start makes the
+  // desktop shortcut to it instead).
+  void StartInstalledLauncher(const std::wstring& target);
   // The installed launch.exe: copies itself to a free launchBin name and starts
   // that copy, so launch.exe stays free to be replaced while the window runs.
   void RunAsInstalledLauncher(const std::wstring& ownPath);
