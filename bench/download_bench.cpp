@@ -1,9 +1,11 @@
 // Download of a 256 MiB file from a loopback server into a file: the
 // launcher's download task against `curl -s -o FILE URL`, in the same run,
-// alternating, with the peak memory of the downloading process.
+// alternating, with the peak memory of the downloading process. The task
+// hashes the bytes as they arrive (SHA-256), as the launcher always does;
+// each run's digest is checked against the source file's.
 //
-//   download_bench [rounds]          the comparison (default 5 rounds)
-//   download_bench --fetch URL PATH  one download task, as the launcher runs it
+//   download_bench [rounds]                 the comparison (default 5 rounds)
+//   download_bench --fetch URL PATH SHA256  one download task, as the launcher runs it
 #include <httplib.h>
 
 #include <csignal>
@@ -18,25 +20,29 @@
 #include "download/download_list.h"
 #include "download/request_queue.h"
 #include "platform/clock.h"
+#include "platform/hashing.h"
 #include "platform/posix/native_paths.h"
 
 namespace {
 
 constexpr uint64_t kFileSize = 256ull * 1024 * 1024;
 
-int Fetch(const std::string& url, const std::string& nativePath) {
+int Fetch(const std::string& url, const std::string& nativePath, const std::string& sha256) {
   CRequestQueue queue;  // initialises libcurl, as start-up does
   CDownloadList list;
   CHttpDownload* task = list.AddDownload(std::wstring(url.begin(), url.end()),
                                          os::posix::FromNativePath(nativePath));
   while (!task->IsFinished() || task->IsRunning()) os::Sleep(1);
-  const int error = task->GetError();
+  int error = task->GetError();
+  if (error == 0 && task->GetSha256() != std::wstring(sha256.begin(), sha256.end())) error = 100;
   list.RemoveDownload(task);
   return error;
 }
 
-void WriteSourceFile(const std::string& path) {
+// Writes the file and returns its SHA-256 (lower-case hexadecimal).
+std::string WriteSourceFile(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
+  os::Sha256Hash hash;
   std::string block(1 << 20, '\0');
   uint64_t state = 88172645463325252ull;
   for (uint64_t written = 0; written < kFileSize; written += block.size()) {
@@ -46,8 +52,11 @@ void WriteSourceFile(const std::string& path) {
       state ^= state << 17;
       std::memcpy(&block[i], &state, 8);
     }
+    hash.Update(block.data(), block.size());
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
+  const std::wstring hex = os::ToLowerHex(hash.Final());
+  return std::string(hex.begin(), hex.end());
 }
 
 // Serves the file from a child process; returns its pid and port.
@@ -87,7 +96,7 @@ int Compare(int rounds) {
   setenv("ZN_DRIVE_ROOT", (folder + "/drives").c_str(), 1);
   const std::string source = folder + "/source.bin";
   const std::string target = folder + "/target.bin";
-  WriteSourceFile(source);
+  const std::string sha256 = WriteSourceFile(source);
   int port = 0;
   const pid_t server = StartServer(source, port);
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/big.bin";
@@ -104,7 +113,7 @@ int Compare(int rounds) {
   };
   const auto runTask = [&] {
     std::filesystem::remove(target);
-    const ChildRun run = RunChild({SelfPath(), "--fetch", url, target});
+    const ChildRun run = RunChild({SelfPath(), "--fetch", url, target, sha256});
     failed |= run.exitCode != 0 || std::filesystem::file_size(target) != kFileSize;
     taskSeconds.push_back(run.seconds);
     taskPeak = std::max(taskPeak, run.peakKiB);
@@ -128,17 +137,17 @@ int Compare(int rounds) {
   std::printf("download 256 MiB over loopback, %d rounds (medians)\n", rounds);
   std::printf("  curl -s -o FILE URL : %.3f s, peak %.1f MiB\n", Median(curlSeconds),
               curlPeak / 1024.0);
-  std::printf("  CLibCurlDownload    : %.3f s, peak %.1f MiB\n", Median(taskSeconds),
+  std::printf("  CLibCurlDownload    : %.3f s, peak %.1f MiB (SHA-256 on)\n", Median(taskSeconds),
               taskPeak / 1024.0);
   std::printf("  time ratio task/curl: %.3f (target <= 1.10)\n", ratio);
   std::printf("  peak memory         : %.1f MiB (target <= 32 MiB)\n", taskPeak / 1024.0);
-  if (failed) std::printf("  A DOWNLOAD FAILED OR CAME OUT SHORT\n");
+  if (failed) std::printf("  A DOWNLOAD FAILED, CAME OUT SHORT OR HASHED WRONG\n");
   return failed ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--fetch") return Fetch(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--fetch") return Fetch(argv[2], argv[3], argv[4]);
   return Compare(argc > 1 ? std::max(1, std::atoi(argv[1])) : 5);
 }

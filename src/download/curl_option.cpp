@@ -1,16 +1,19 @@
 #include "download/curl_option.h"
 
 #include "config/log.h"
-#include "platform/code_pages.h"
 
 void LogRefusedCurlOption(const wchar_t* name, CURLcode code) {
   WriteLogF(L"curl_easy_setopt:%ls %d", name, static_cast<int>(code));
 }
 
-CURLcode SetCurlUrl(CURL* handle, const std::wstring& url) {
-  const std::string narrowUrl = os::WideCharToMultiByte(os::kCodePageAnsi, url);
-  // libcurl copies the text, so the local string may go.
-  return SetCurlOption(handle, CURLOPT_URL, narrowUrl.c_str(), url.c_str());
+bool SetCurlAddress(CURL* handle, const std::wstring& url, CurlUrlHandle& parsed) {
+  std::wstring reason;
+  parsed = ParseCurlAddress(url, reason);
+  if (!parsed) {
+    WriteLogF(L"URL refused (%ls): %ls", reason.c_str(), url.c_str());
+    return false;
+  }
+  return SetCurlOption(handle, CURLOPT_CURLU, parsed.get(), url.c_str()) == CURLE_OK;
 }
 
 void LogCurlPerformFailure(CURL* handle, CURLcode code, const std::wstring& url) {

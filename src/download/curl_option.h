@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "download/curl_address.h"
+
 void LogRefusedCurlOption(const wchar_t* name, CURLcode code);
 
 // Sets `option`; on refusal logs "curl_easy_setopt:<name> <code>". Returns
@@ -16,9 +18,12 @@ CURLcode SetCurlOption(CURL* handle, CURLoption option, Value value, const wchar
   return code;
 }
 
-// Sets CURLOPT_URL to the address in the ANSI code page; a refusal is logged
-// with the wide address as the name.
-CURLcode SetCurlUrl(CURL* handle, const std::wstring& url);
+// Parses `url` (CHttpAddress's rules) and makes the parsed handle the
+// transfer's address (CURLOPT_CURLU); `parsed` keeps it for the transfer and
+// must outlive it. A refused address is logged as "URL refused (<reason>):
+// <url>" and gives false; so does a refused option, logged with the wide
+// address as the name.
+bool SetCurlAddress(CURL* handle, const std::wstring& url, CurlUrlHandle& parsed);
 
 // Logs "curl_easy_perform: <code>" and, when the server answered with an
 // error status, a second line naming the status and the address.

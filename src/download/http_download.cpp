@@ -34,6 +34,11 @@ void CHttpDownload::ResetForNewAttempt() {
     m_error = kErrorNone;
     m_receivedSinceTake = 0;
     m_completed = false;
+    m_finishedSize = 0;
+    m_sha256.clear();
+    m_diskFullDrive.clear();
+    m_diskNeededBytes = 0;
+    m_diskFreeBytes = 0;
     m_cancel.store(0, std::memory_order_release);
   }
   m_stalledMs = 0;
@@ -75,7 +80,8 @@ void CHttpDownload::CheckStallAt(uint32_t nowTick) {
 
 bool CHttpDownload::IsFinished() {
   ScopedLock hold(&m_lock);
-  return m_error != kErrorNone || m_completed || (m_receivedBytes == m_totalBytes && m_totalBytes != 0);
+  return m_error != kErrorNone || m_completed ||
+         (m_finishOnCount && m_receivedBytes == m_totalBytes && m_totalBytes != 0);
 }
 
 float CHttpDownload::GetProgress() {
@@ -127,4 +133,42 @@ void CHttpDownload::SetCompleted() {
   ScopedLock hold(&m_lock);
   m_totalBytes = m_receivedBytes;
   m_completed = true;
+}
+
+void CHttpDownload::SetFinishedFile(uint64_t size, std::wstring sha256) {
+  ScopedLock hold(&m_lock);
+  m_finishedSize = size;
+  m_sha256 = std::move(sha256);
+}
+
+void CHttpDownload::SetDiskShortage(std::wstring drive, uint64_t neededBytes, uint64_t freeBytes) {
+  ScopedLock hold(&m_lock);
+  m_diskFullDrive = std::move(drive);
+  m_diskNeededBytes = neededBytes;
+  m_diskFreeBytes = freeBytes;
+}
+
+std::wstring CHttpDownload::GetSha256() {
+  ScopedLock hold(&m_lock);
+  return m_sha256;
+}
+
+uint64_t CHttpDownload::GetReceivedSize() {
+  ScopedLock hold(&m_lock);
+  return m_finishedSize;
+}
+
+std::wstring CHttpDownload::GetDiskFullDrive() {
+  ScopedLock hold(&m_lock);
+  return m_diskFullDrive;
+}
+
+uint64_t CHttpDownload::GetDiskNeededBytes() {
+  ScopedLock hold(&m_lock);
+  return m_diskNeededBytes;
+}
+
+uint64_t CHttpDownload::GetDiskFreeBytes() {
+  ScopedLock hold(&m_lock);
+  return m_diskFreeBytes;
 }

@@ -14,6 +14,9 @@ class CHttpDownload {
   static constexpr int kErrorNone = 0;
   static constexpr int kErrorStalled = 5;
   static constexpr int kErrorTransferFailed = 6;
+  // The file does not fit on its drive: announced larger than the free space,
+  // or a write failed for lack of space. GetDiskShortage tells the numbers.
+  static constexpr int kErrorDiskFull = 7;
 
   // A task that sees no new byte for this long is restarted (or failed).
   static constexpr uint32_t kStallLimitMs = 5000;
@@ -48,6 +51,19 @@ class CHttpDownload {
   uint64_t TakeReceivedBytes();
   uint64_t GetRemainingBytes();
 
+  // Of an attempt that ended without error: the bytes written to the file
+  // and their SHA-256 as lower-case hexadecimal text. Empty and 0 until then,
+  // and again after ReDownload.
+  std::wstring GetSha256();
+  uint64_t GetReceivedSize();
+
+  // Of an attempt that failed with kErrorDiskFull: the drive's root ("C:"),
+  // the bytes the file needs (its announced size; what had arrived when the
+  // server announced none) and the bytes free when the attempt ended.
+  std::wstring GetDiskFullDrive();
+  uint64_t GetDiskNeededBytes();
+  uint64_t GetDiskFreeBytes();
+
   // Reported by the transfer, from its worker thread.
   void SetTotalBytes(uint64_t total);
   void SetReceivedBytes(uint64_t received);
@@ -57,6 +73,8 @@ class CHttpDownload {
   // never announced a size (chunked, no Content-Length, empty file): the
   // total becomes what was received.
   void SetCompleted();
+  void SetFinishedFile(uint64_t size, std::wstring sha256);
+  void SetDiskShortage(std::wstring drive, uint64_t neededBytes, uint64_t freeBytes);
   bool IsCancelRequested() const { return m_cancel.load(std::memory_order_acquire) != 0; }
 
   static constexpr int kStateIdle = -1;
@@ -65,6 +83,10 @@ class CHttpDownload {
 
  protected:
   void EnableStallCheck(bool enabled) { m_stallCheckEnabled = enabled; }
+  // A task whose worker closes, checks and hashes the file after the last
+  // byte arrived reads as finished only once the worker says so (an error
+  // or SetCompleted), never merely because the count reached the total.
+  void FinishOnlyByWorker() { m_finishOnCount = false; }
 
  private:
   void ResetForNewAttempt();
@@ -83,10 +105,16 @@ class CHttpDownload {
 
   CriticalSection m_lock;
   bool m_stallCheckEnabled = true;
+  bool m_finishOnCount = true;
   // Guarded by m_lock.
   uint64_t m_totalBytes = 0;
   uint64_t m_receivedBytes = 0;
   uint64_t m_receivedSinceTake = 0;
   int32_t m_error = kErrorNone;
   bool m_completed = false;
+  uint64_t m_finishedSize = 0;
+  std::wstring m_sha256;
+  std::wstring m_diskFullDrive;
+  uint64_t m_diskNeededBytes = 0;
+  uint64_t m_diskFreeBytes = 0;
 };

@@ -57,8 +57,12 @@ void CHttpTextRequest::Run() {
     m_state.store(kStateFailed, std::memory_order_release);
     return;
   }
+  CurlUrlHandle address;
+  if (!SetCurlAddress(handle.get(), m_url, address)) {
+    m_state.store(kStateFailed, std::memory_order_release);
+    return;
+  }
   curl_write_callback writeCallback = OnBodyChunk;
-  SetCurlUrl(handle.get(), m_url);
   SetCurlOption(handle.get(), CURLOPT_WRITEFUNCTION, writeCallback, L"CURLOPT_WRITEFUNCTION");
   SetCurlOption(handle.get(), CURLOPT_WRITEDATA, static_cast<void*>(this), L"CURLOPT_WRITEDATA");
   SetCurlOption(handle.get(), CURLOPT_TIMEOUT, kTimeoutSeconds, L"CURLOPT_TIMEOUT");

@@ -9,6 +9,8 @@
 CLibCurlDownload::CLibCurlDownload() {
   // libcurl's low-speed limit ends a stalled transfer; the watchdog is not needed.
   EnableStallCheck(false);
+  // The file is whole, flushed and hashed only when the worker has closed it.
+  FinishOnlyByWorker();
 }
 
 CLibCurlDownload::~CLibCurlDownload() { Stop(); }

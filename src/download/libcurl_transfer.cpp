@@ -8,6 +8,10 @@
 #include "download/curl_easy_handle.h"
 #include "download/curl_option.h"
 #include "download/libcurl_download.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/hashing.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -18,18 +22,105 @@ constexpr long kConnectTimeoutSeconds = 5;
 // Receive buffer: large chunks keep callbacks and writes few on fast links.
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
+// Why an attempt ended early, when the callbacks ended it.
+enum class Abort { None, RefusedAnswer, DiskFull, WriteFailed };
+
 struct Transfer {
   CLibCurlDownload* task;
+  CURL* handle = nullptr;
+  // Set once the final answer's headers were accepted (a 2xx status whose
+  // announced size fits the disk): only then do bytes count as the file's.
+  bool accepted = false;
+  Abort abort = Abort::None;
+  long status = 0;
   uint64_t written = 0;
+  uint64_t announced = 0;  // 0 while the server named no size
+  // The bytes as they are written, so the finished file needs no second read.
+  os::Sha256Hash hash;
 };
+
+// "C:\" of "C:\folder\file"; the path itself when it names no drive.
+std::wstring DriveOf(const std::wstring& path) {
+  if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2) + L"\\";
+  return path;
+}
+
+// The folder that holds the file, with its closing backslash.
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L'\\');
+  return slash == std::wstring::npos ? path : path.substr(0, slash + 1);
+}
+
+// Free bytes on the target's drive; false when the system cannot tell.
+bool FreeBytesAt(const std::wstring& path, uint64_t& freeBytes) {
+  uint64_t totalBytes = 0;
+  return os::GetDiskFreeSpaceExW(FolderOf(path), freeBytes, totalBytes);
+}
+
+void ReportDiskFull(Transfer& transfer, uint64_t needed) {
+  const std::wstring& path = transfer.task->GetPath();
+  uint64_t freeBytes = 0;
+  FreeBytesAt(path, freeBytes);
+  transfer.abort = Abort::DiskFull;
+  transfer.task->SetDiskShortage(DriveOf(path), needed, freeBytes);
+  WriteLogF(L"Disk full: %ls needs %llu bytes, %llu free on %ls", path.c_str(),
+            static_cast<unsigned long long>(needed), static_cast<unsigned long long>(freeBytes),
+            DriveOf(path).c_str());
+}
+
+// Called at the end of each header block: decides whether the answer's body
+// may become the file.
+bool AcceptAnswer(Transfer& transfer) {
+  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &transfer.status);
+  if (transfer.status >= 100 && transfer.status < 200) return true;  // an interim answer
+  // Redirects are not followed, and a redirect's body is no file of ours.
+  if (transfer.status >= 300 && transfer.status < 400) {
+    transfer.abort = Abort::RefusedAnswer;
+    return false;
+  }
+  // Error statuses end the transfer in libcurl (CURLOPT_FAILONERROR).
+  if (transfer.status >= 400) return true;
+  curl_off_t length = -1;
+  curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (length > 0) {
+    transfer.announced = static_cast<uint64_t>(length);
+    uint64_t freeBytes = 0;
+    if (FreeBytesAt(transfer.task->GetPath(), freeBytes) && freeBytes < transfer.announced) {
+      ReportDiskFull(transfer, transfer.announced);
+      return false;
+    }
+  }
+  transfer.accepted = true;
+  return true;
+}
+
+size_t OnHeaderLine(char* data, size_t itemSize, size_t itemCount, void* userData) {
+  auto* transfer = static_cast<Transfer*>(userData);
+  const size_t size = itemSize * itemCount;
+  const bool blankLine = (size == 2 && data[0] == '\r' && data[1] == '\n') || (size == 1 && data[0] == '\n');
+  if (blankLine && !AcceptAnswer(*transfer)) return 0;  // libcurl ends the transfer
+  return size;
+}
 
 size_t OnBodyChunk(char* data, size_t itemSize, size_t itemCount, void* userData) {
   auto* transfer = static_cast<Transfer*>(userData);
   const size_t size = itemSize * itemCount;
-  if (!transfer->task->TargetFile().Write(data, size)) {
-    WriteLogF(L"WriteFile failed: %ls", transfer->task->GetPath().c_str());
+  // A body without accepted headers (an HTTP/0.9 answer) is no file either.
+  if (!transfer->accepted) {
+    if (transfer->abort == Abort::None) transfer->abort = Abort::RefusedAnswer;
+    return 0;
+  }
+  CTargetFile& file = transfer->task->TargetFile();
+  if (!file.Write(data, size)) {
+    if (file.IsOutOfSpace()) {
+      ReportDiskFull(*transfer, transfer->announced != 0 ? transfer->announced : transfer->written + size);
+    } else {
+      transfer->abort = Abort::WriteFailed;
+      WriteLogF(L"WriteFile failed: %ls", transfer->task->GetPath().c_str());
+    }
     return 0;  // libcurl ends the transfer with a write error
   }
+  transfer->hash.Update(data, size);
   transfer->written += size;
   // A short count makes libcurl end the transfer; the chunk is already written.
   return transfer->task->IsCancelRequested() ? size - 1 : size;
@@ -38,22 +129,31 @@ size_t OnBodyChunk(char* data, size_t itemSize, size_t itemCount, void* userData
 int OnProgress(void* userData, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t,
                curl_off_t) {
   auto* transfer = static_cast<Transfer*>(userData);
-  transfer->task->SetTotalBytes(static_cast<uint64_t>(downloadTotal));
-  transfer->task->SetReceivedBytes(static_cast<uint64_t>(downloadNow));
+  // The counters of a refused answer are not the file's.
+  if (transfer->accepted) {
+    transfer->task->SetTotalBytes(static_cast<uint64_t>(downloadTotal));
+    transfer->task->SetReceivedBytes(static_cast<uint64_t>(downloadNow));
+  }
   return transfer->task->IsCancelRequested() ? 1 : 0;
 }
 
-// Sets every option of the transfer; a refused one fails the attempt but the
-// transfer is still performed with the rest.
-bool SetTransferOptions(CURL* handle, const std::wstring& url, Transfer& transfer) {
-  bool allSet = SetCurlUrl(handle, url) == CURLE_OK;
+// Sets every option of the transfer. A refused address fails the attempt
+// before anything is sent; a refused option fails it too, but the transfer
+// is still performed with the rest.
+bool SetTransferOptions(CURL* handle, const std::wstring& url, Transfer& transfer,
+                        CurlUrlHandle& address, bool& addressAccepted) {
+  addressAccepted = SetCurlAddress(handle, url, address);
+  bool allSet = addressAccepted;
   auto set = [&](CURLoption option, auto value, const wchar_t* name) {
     if (SetCurlOption(handle, option, value, name) != CURLE_OK) allSet = false;
   };
   curl_write_callback writeCallback = OnBodyChunk;
+  curl_write_callback headerCallback = OnHeaderLine;
   curl_xferinfo_callback progressCallback = OnProgress;
   set(CURLOPT_WRITEFUNCTION, writeCallback, L"CURLOPT_WRITEFUNCTION");
   set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer), L"CURLOPT_WRITEDATA");
+  set(CURLOPT_HEADERFUNCTION, headerCallback, L"CURLOPT_HEADERFUNCTION");
+  set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer), L"CURLOPT_HEADERDATA");
   set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytesPerSecond, L"CURLOPT_LOW_SPEED_LIMIT");
   set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds, L"CURLOPT_LOW_SPEED_TIME");
   set(CURLOPT_NOPROGRESS, 0L, L"CURLOPT_NOPROGRESS");
@@ -70,14 +170,27 @@ bool SetTransferOptions(CURL* handle, const std::wstring& url, Transfer& transfe
 bool PerformTransfer(CLibCurlDownload& task, Transfer& transfer) {
   CurlEasyHandle handle(curl_easy_init());
   if (!handle) return false;
+  transfer.handle = handle.get();
   const std::wstring url = task.GetUrl();
-  bool succeeded = SetTransferOptions(handle.get(), url, transfer);
+  CurlUrlHandle address;
+  bool addressAccepted = false;
+  bool succeeded = SetTransferOptions(handle.get(), url, transfer, address, addressAccepted);
+  if (!addressAccepted) return false;
   const CURLcode code = curl_easy_perform(handle.get());
   if (code != CURLE_OK) {
     LogCurlPerformFailure(handle.get(), code, url);
+    if (transfer.abort == Abort::RefusedAnswer) WriteLogF(L"HTTP status %ld: %ls", transfer.status, url.c_str());
     succeeded = false;
   }
   return succeeded;
+}
+
+// A failed attempt leaves nothing of its file behind: no empty file and no
+// partial one that a later step could take for whole.
+void DiscardTarget(CLibCurlDownload& task) {
+  if (!os::DeleteFileW(task.GetPath())) {
+    WriteLogF(L"DeleteFile failed: %ls %u", task.GetPath().c_str(), os::GetLastError());
+  }
 }
 
 }  // namespace
@@ -86,6 +199,8 @@ void RunLibCurlTransfer(CLibCurlDownload& task) {
   task.SetState(CHttpDownload::kStateRunning);
   CTargetFile& file = task.TargetFile();
   if (!file.Open(task.GetPath())) {
+    // Not ours to delete: whatever is there (a running program, a read-only
+    // file) stays as it is.
     WriteLogF(L"CreateFile failed: %ls", task.GetPath().c_str());
     task.SetError(CHttpDownload::kErrorTransferFailed);
     task.SetState(CHttpDownload::kStateEnded);
@@ -94,15 +209,22 @@ void RunLibCurlTransfer(CLibCurlDownload& task) {
   Transfer transfer{&task};
   bool succeeded = PerformTransfer(task, transfer);
   if (!file.Close()) {
-    WriteLogF(L"WriteFile failed: %ls", task.GetPath().c_str());
+    if (file.IsOutOfSpace() && transfer.abort == Abort::None) {
+      ReportDiskFull(transfer, transfer.announced != 0 ? transfer.announced : transfer.written);
+    } else {
+      WriteLogF(L"WriteFile failed: %ls", task.GetPath().c_str());
+    }
     succeeded = false;
   }
   if (succeeded) {
     // The last progress report may predate the last chunk.
     task.SetReceivedBytes(transfer.written);
+    task.SetFinishedFile(transfer.written, os::ToLowerHex(transfer.hash.Final()));
     task.SetCompleted();
   } else {
-    task.SetError(CHttpDownload::kErrorTransferFailed);
+    DiscardTarget(task);
+    task.SetError(transfer.abort == Abort::DiskFull ? CHttpDownload::kErrorDiskFull
+                                                    : CHttpDownload::kErrorTransferFailed);
   }
   task.SetState(CHttpDownload::kStateEnded);
 }

@@ -1,5 +1,7 @@
 #include "download/target_file.h"
 
+#include <cerrno>
+
 #include "platform/files.h"
 
 namespace {
@@ -9,6 +11,7 @@ constexpr size_t kWriteBufferSize = 256 * 1024;
 
 bool CTargetFile::Open(const std::wstring& path) {
   Close();
+  m_outOfSpace = false;
   m_file = os::WFOpen(path, L"wb");
   if (m_file == nullptr) return false;
   std::setvbuf(m_file, nullptr, _IOFBF, kWriteBufferSize);
@@ -17,12 +20,18 @@ bool CTargetFile::Open(const std::wstring& path) {
 
 bool CTargetFile::Write(const void* data, size_t size) {
   if (m_file == nullptr) return false;
-  return std::fwrite(data, 1, size, m_file) == size;
+  errno = 0;
+  if (std::fwrite(data, 1, size, m_file) == size) return true;
+  // The C runtime reports a full disk as ENOSPC on every system.
+  m_outOfSpace = errno == ENOSPC;
+  return false;
 }
 
 bool CTargetFile::Close() {
   if (m_file == nullptr) return true;
+  errno = 0;
   const bool flushed = std::fclose(m_file) == 0;
+  if (!flushed) m_outOfSpace = errno == ENOSPC;
   m_file = nullptr;
   return flushed;
 }

@@ -19,7 +19,10 @@ class CTargetFile {
   // Flushes and closes; false when buffered bytes could not be written.
   bool Close();
   bool IsOpen() const { return m_file != nullptr; }
+  // The last failed Write or Close failed for lack of space on the drive.
+  bool IsOutOfSpace() const { return m_outOfSpace; }
 
  private:
   std::FILE* m_file = nullptr;
+  bool m_outOfSpace = false;
 };

@@ -40,3 +40,18 @@ std::wstring DownloadTest::InstallPath(const std::wstring& name) {
 std::string DownloadTest::ReadInstallFile(const std::wstring& name) const {
   return ReadFileBytes(m_drives.Native(InstallPath(name)));
 }
+
+OtherHostServer::OtherHostServer() {
+  const int port = m_server.bind_to_any_port("127.0.0.2");
+  m_port = port > 0 ? port : 0;
+}
+
+OtherHostServer::~OtherHostServer() {
+  m_server.stop();
+  if (m_listener.joinable()) m_listener.join();
+}
+
+void OtherHostServer::Start() {
+  m_listener = std::thread([this] { m_server.listen_after_bind(); });
+  while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "download/download_test_environment.h"
@@ -166,6 +168,30 @@ TEST_F(TextRequestTest, QueueDestroyedWithARunningRequestWaitsWithoutDelivering)
   EXPECT_TRUE(g_delivered.empty());
   // The fixture's queue was replaced as the process-wide one and is cleared.
   EXPECT_EQ(CRequestQueue::getSingletonPtr(), nullptr);
+}
+
+// The address is parsed before anything is sent: one whose host a reader
+// of the text and libcurl would see differently is refused, and the request
+// fails without reaching either host.
+TEST_F(TextRequestTest, AddressWithUserInfoFailsWithoutARequest) {
+  std::atomic<int> requests{0};
+  const auto count = [&](const httplib::Request&, httplib::Response& response) {
+    ++requests;
+    response.set_content("ip=10.0.0.1", "text/plain");
+  };
+  m_http.server().Get("/recommend.php", count);
+  OtherHostServer other;
+  if (other.port() == 0) GTEST_SKIP() << "127.0.0.2 cannot be bound here";
+  other.server().Get("/recommend.php", count);
+  other.Start();
+  m_http.Start();
+  CHttpTextRequest request;
+  request.Start(L"http://127.0.0.1:" + std::to_wstring(m_http.port()) + L"\\@127.0.0.2:" +
+                    std::to_wstring(other.port()) + L"/recommend.php",
+                nullptr, false);
+  EXPECT_EQ(request.GetState(), CHttpTextRequest::kStateFailed);
+  EXPECT_EQ(request.GetText(), L"");
+  EXPECT_EQ(requests.load(), 0);
 }
 
 }  // namespace

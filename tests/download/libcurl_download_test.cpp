@@ -6,9 +6,12 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "download/download_test_environment.h"
+#include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/hashing.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -68,6 +71,9 @@ TEST_F(LibCurlDownloadTest, WholeFileArrivesWithProgressOnTheWay) {
   EXPECT_EQ(task.GetRemainingBytes(), 0u);
   EXPECT_EQ(task.TakeReceivedBytes(), m_body.size());
   EXPECT_EQ(ReadInstallFile(L"zn.zip"), m_body);
+  // Hashed as the bytes arrived.
+  EXPECT_EQ(task.GetReceivedSize(), m_body.size());
+  EXPECT_EQ(task.GetSha256(), os::Sha256Hex(m_body));
 }
 
 // Bodies whose size the server never announces still complete.
@@ -108,6 +114,8 @@ TEST_P(UnannouncedSizeTest, FinishesWhenTheWorkerEndsCleanly) {
   EXPECT_EQ(task.GetRemainingBytes(), 0u);
   EXPECT_EQ(task.TakeReceivedBytes(), m_body.size());
   EXPECT_EQ(ReadInstallFile(L"launch.ini"), m_body);
+  EXPECT_EQ(task.GetReceivedSize(), m_body.size());
+  EXPECT_EQ(task.GetSha256(), os::Sha256Hex(m_body));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,10 +163,16 @@ TEST_P(HttpErrorStatusTest, FailsWithSixAndLogsTheStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, HttpErrorStatusTest, ::testing::Values(400, 404, 500, 503));
 
-TEST_F(LibCurlDownloadTest, RedirectIsNotFollowedAndItsBodyIsTheFile) {
+// A redirect is not followed, and its body is no file of ours: the attempt
+// fails like an error status and leaves nothing behind.
+class RedirectStatusTest : public LibCurlDownloadTest,
+                           public ::testing::WithParamInterface<int> {};
+
+TEST_P(RedirectStatusTest, FailsWithSixAndKeepsNoFile) {
+  const int status = GetParam();
   std::atomic<int> targetRequests{0};
-  m_http.server().Get("/moved", [](const httplib::Request&, httplib::Response& response) {
-    response.status = 302;
+  m_http.server().Get("/moved", [status](const httplib::Request&, httplib::Response& response) {
+    response.status = status;
     response.set_header("Location", "/target");
     response.set_content("moved elsewhere", "text/plain");
   });
@@ -168,12 +182,18 @@ TEST_F(LibCurlDownloadTest, RedirectIsNotFollowedAndItsBodyIsTheFile) {
   });
   m_http.Start();
   CLibCurlDownload task;
-  task.Start(m_http.Url("/moved"), InstallPath(L"znTemo.ini"));
+  task.Start(m_http.Url("/moved"), InstallPath(L"launch.exe"));
   ASSERT_TRUE(WaitForEnd(task));
-  EXPECT_EQ(task.GetError(), 0);
-  EXPECT_EQ(ReadInstallFile(L"znTemo.ini"), "moved elsewhere");
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"launch.exe")));
   EXPECT_EQ(targetRequests.load(), 0);
+  EXPECT_TRUE(task.GetSha256().empty());
+  EXPECT_EQ(task.TakeReceivedBytes(), 0u) << "a redirect's body is not counted";
+  EXPECT_NE(LogText().find(L"HTTP status " + std::to_wstring(status) + L": " + m_http.Url("/moved") + L"\n"),
+            std::wstring::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Statuses, RedirectStatusTest, ::testing::Values(301, 302, 307));
 
 TEST_F(LibCurlDownloadTest, RefusedConnectionFailsWithSix) {
   const int port = UnusedLocalPort();
@@ -196,19 +216,160 @@ TEST_F(LibCurlDownloadTest, TargetFileThatCannotBeCreatedFailsWithSix) {
   EXPECT_NE(LogText().find(L"C:\\NoSuchFolder\\zn.ini"), std::wstring::npos);
 }
 
-TEST_F(LibCurlDownloadTest, FullDiskFailsWithSix) {
+// Every write to /dev/full fails for lack of space; the target in the install
+// folder is a link to it, so the attempt's file is the link, which goes.
+TEST_F(LibCurlDownloadTest, WriteWithoutSpaceFailsWithDiskFullAndRemovesTheFile) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   m_body = PatternBytes(1024 * 1024);
   m_http.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content(m_body, "application/zip");
   });
   m_http.Start();
+  std::filesystem::create_symlink("/dev/full", m_drives.Native(InstallPath(L"zn.zip")));
   CLibCurlDownload task;
-  // Drive Z: is the Linux root; every write to /dev/full fails with "no space".
-  task.Start(m_http.Url("/zn.zip"), L"Z:\\dev\\full");
+  task.Start(m_http.Url("/zn.zip"), InstallPath(L"zn.zip"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorDiskFull);
+  EXPECT_EQ(task.GetDiskFullDrive(), L"C:\\");
+  EXPECT_EQ(task.GetDiskNeededBytes(), m_body.size());
+  EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"zn.zip")));
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_NE(LogText().find(L"Disk full: C:\\Zarnoth\\zn.zip"), std::wstring::npos);
+}
+
+// The server announces more than the drive holds: the attempt ends when the
+// headers arrive, before a byte is written.
+TEST_F(LibCurlDownloadTest, AnnouncedSizeBeyondTheFreeSpaceFailsAtOnce) {
+  constexpr uint64_t kAnnounced = 1ull << 50;  // a pebibyte
+  std::atomic<uint64_t> served{0};
+  m_http.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(kAnnounced, "application/zip",
+                                  [&](size_t, size_t, httplib::DataSink& sink) {
+                                    const std::string piece(64 * 1024, 'z');
+                                    served += piece.size();
+                                    return sink.write(piece.data(), piece.size()) && m_http.Pause(1);
+                                  });
+  });
+  m_http.Start();
+  CLibCurlDownload task;
+  task.Start(m_http.Url("/zn.zip"), InstallPath(L"zn.zip"));
+  ASSERT_TRUE(WaitForEnd(task));
+  uint64_t freeBytes = 0, totalBytes = 0;
+  ASSERT_TRUE(os::GetDiskFreeSpaceExW(L"C:\\Zarnoth\\", freeBytes, totalBytes));
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorDiskFull);
+  EXPECT_EQ(task.GetDiskFullDrive(), L"C:\\");
+  EXPECT_EQ(task.GetDiskNeededBytes(), kAnnounced);
+  EXPECT_GT(task.GetDiskFreeBytes(), 0u);
+  EXPECT_LT(task.GetDiskFreeBytes(), kAnnounced);
+  EXPECT_NEAR(static_cast<double>(task.GetDiskFreeBytes()), static_cast<double>(freeBytes), 64e6);
+  EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"zn.zip")));
+  EXPECT_EQ(task.TakeReceivedBytes(), 0u);
+}
+
+// However an attempt fails after its file was opened, nothing of the file
+// stays: no empty file, no partial one a later step could take for whole.
+struct FailedAttemptCase {
+  const char* name;
+  const char* path;  // on the test's server; "" for an address nobody serves
+};
+
+class FailedAttemptTest : public LibCurlDownloadTest,
+                          public ::testing::WithParamInterface<FailedAttemptCase> {};
+
+TEST_P(FailedAttemptTest, LeavesNoFile) {
+  m_body = PatternBytes(200000);
+  m_http.server().Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+    response.set_content("<html>not here</html>", "text/html");
+  });
+  // Announces the whole body, sends half and closes the connection.
+  m_http.server().Get("/cut", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(m_body.size(), "application/zip",
+                                  [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                    if (offset >= m_body.size() / 2) return false;
+                                    return sink.write(m_body.data(), m_body.size() / 2);
+                                  });
+  });
+  m_http.Start();
+  const std::wstring url = *GetParam().path
+                               ? m_http.Url(GetParam().path)
+                               : L"http://127.0.0.1:" + std::to_wstring(UnusedLocalPort()) + L"/zn.zip";
+  WriteFileBytes(m_drives.Native(InstallPath(L"zn.zip")), "an earlier attempt's bytes");
+  CLibCurlDownload task;
+  task.Start(url, InstallPath(L"zn.zip"));
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
-  EXPECT_NE(LogText().find(L"WriteFile failed: Z:\\dev\\full"), std::wstring::npos);
+  EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"zn.zip")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedAttemptTest,
+                         ::testing::Values(FailedAttemptCase{"ErrorStatus", "/missing"},
+                                           FailedAttemptCase{"CutShort", "/cut"},
+                                           FailedAttemptCase{"RefusedConnection", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "127.0.0.1\@127.0.0.2" reads as host 127.0.0.1 to a reader of the text, but
+// libcurl would connect to 127.0.0.2. Two servers stand for the two hosts:
+// the address is refused before anything is sent to either.
+TEST_F(LibCurlDownloadTest, AddressWithUserInfoReachesNoHost) {
+  std::atomic<int> requests{0};
+  const auto count = [&](const httplib::Request&, httplib::Response& response) {
+    ++requests;
+    response.set_content("foreign launcher", "application/octet-stream");
+  };
+  m_http.server().Get("/x/launch.exe", count);
+  OtherHostServer other;
+  if (other.port() == 0) GTEST_SKIP() << "127.0.0.2 cannot be bound here";
+  other.server().Get("/x/launch.exe", count);
+  other.Start();
+  m_http.Start();
+  const int otherPort = other.port();
+
+  const std::wstring port = std::to_wstring(m_http.port());
+  const std::wstring otherAuthority = L"127.0.0.2:" + std::to_wstring(otherPort);
+  for (const std::wstring& url : {L"http://127.0.0.1\\@" + otherAuthority + L"/x/launch.exe",
+                                  L"http://127.0.0.1:" + port + L"\\@" + otherAuthority + L"/x/launch.exe",
+                                  L"http://127.0.0.1:" + port + L"@" + otherAuthority + L"/x/launch.exe"}) {
+    CLibCurlDownload task;
+    task.Start(url, InstallPath(L"znTemp.exe"));
+    ASSERT_TRUE(WaitForEnd(task));
+    EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed) << url.c_str();
+    EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"znTemp.exe"))) << url.c_str();
+    EXPECT_NE(LogText().find(L"URL refused (user information in the host part): " + url + L"\n"),
+              std::wstring::npos) << url.c_str();
+  }
+  EXPECT_EQ(requests.load(), 0);
+}
+
+// The transfer fetches the parser's address: blanks and characters outside
+// ASCII arrive escaped in the request line.
+TEST_F(LibCurlDownloadTest, FetchesTheNormalisedAddress) {
+  std::string seenPath;
+  m_http.server().Get(R"(/.*)", [&](const httplib::Request& request, httplib::Response& response) {
+    seenPath = request.target;
+    response.set_content("ok", "text/plain");
+  });
+  m_http.Start();
+  CLibCurlDownload task;
+  task.Start(m_http.Url("/a b/") + L"\u00e9.ini?q=1", InstallPath(L"zn.ini"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(seenPath, "/a%20b/%c3%a9.ini?q=1");
+}
+
+// A file the attempt could not open is not the attempt's: it stays.
+TEST_F(LibCurlDownloadTest, ReadOnlyTargetThatCannotBeOpenedStays) {
+  m_http.server().Get("/launch.exe", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("new", "application/octet-stream");
+  });
+  m_http.Start();
+  WriteFileBytes(m_drives.Native(InstallPath(L"launch.exe")), "installed");
+  ASSERT_TRUE(os::SetFileAttributesW(InstallPath(L"launch.exe"), os::kFileAttributeReadonly));
+  CLibCurlDownload task;
+  task.Start(m_http.Url("/launch.exe"), InstallPath(L"launch.exe"));
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), CHttpDownload::kErrorTransferFailed);
+  EXPECT_EQ(ReadInstallFile(L"launch.exe"), "installed");
 }
 
 // Serves a body that never ends, a little at a time, until the client goes.
@@ -244,7 +405,7 @@ TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
   EXPECT_TRUE(log.find(L"curl_easy_perform: 42\n") != std::wstring::npos ||
               log.find(L"curl_easy_perform: 23\n") != std::wstring::npos)
       << "callback abort or write error expected";
-  EXPECT_GT(ReadInstallFile(L"zn.zip").size(), 20000u) << "bytes of the cut attempt stay";
+  EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"zn.zip"))) << "nothing of the cut attempt stays";
 
   // The next attempt empties the same file and starts from zero.
   task.ReDownload(m_http.Url("/small"));
@@ -252,6 +413,7 @@ TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
   EXPECT_EQ(ReadInstallFile(L"zn.zip"), "second attempt");
+  EXPECT_EQ(task.GetSha256(), os::Sha256Hex("second attempt")) << "of this attempt's bytes only";
 }
 
 TEST_F(LibCurlDownloadTest, ReDownloadWhileRunningReplacesTheAttempt) {
@@ -273,7 +435,7 @@ TEST_F(LibCurlDownloadTest, ReDownloadWhileRunningReplacesTheAttempt) {
 // The server sends a first piece and then holds the transfer open, so the
 // worker sits in libcurl waiting for data and only sees the cancellation at
 // its next progress call (about a second later). A destructor that waited
-// for it returns after the worker has logged the cut transfer and closed the
+// for it returns after the worker has logged the cut transfer and removed the
 // file; one that left the worker running returns before either.
 TEST_F(LibCurlDownloadTest, DestroyingARunningTaskWaitsForItsWorker) {
   m_http.server().Get("/held", [this](const httplib::Request&, httplib::Response& response) {
@@ -298,10 +460,8 @@ TEST_F(LibCurlDownloadTest, DestroyingARunningTaskWaitsForItsWorker) {
   const std::wstring log = LogText();
   EXPECT_NE(log.find(L"curl_easy_perform: 42\n"), std::wstring::npos)
       << "the worker had not ended its transfer when the task was gone";
-  // Closed and flushed: the bytes of the first piece are in the file, and
-  // it can be taken away at once.
-  EXPECT_EQ(ReadInstallFile(L"zn.zip"), std::string(4096, 'x'));
-  EXPECT_TRUE(os::DeleteFileW(InstallPath(L"zn.zip")));
+  // Closed and removed by the worker, since the attempt was cut.
+  EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"zn.zip")));
 }
 
 // Slow server: the low-speed limit (1024 bytes per second over 5 seconds)
