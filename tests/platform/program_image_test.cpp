@@ -241,32 +241,36 @@ std::string WithByte(std::string bytes, size_t offset, char value) {
   return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RunnableProgramFileTest,
-    ::testing::Values(
-        FileCase{"Program", [](const std::string& p) { return p; }, 0},
-        FileCase{"Empty", [](const std::string&) { return std::string(); }, os::kErrorBadExeFormat},
-        FileCase{"HtmlPage", [](const std::string&) { return kHtmlPage; }, os::kErrorBadExeFormat},
-        FileCase{"RandomBytes",
-                 [](const std::string&) {
-                   std::string bytes(5000, '\0');
-                   uint32_t state = 12345;
-                   for (char& b : bytes) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-                   return bytes;
-                 },
-                 os::kErrorBadExeFormat},
-        FileCase{"ProgramCutShort", [](const std::string& p) { return p.substr(0, p.size() / 2); },
-                 os::kErrorBadExeFormat},
-        FileCase{"ProgramCutToItsHead", [](const std::string& p) { return p.substr(0, 4096); },
-                 os::kErrorBadExeFormat},
+std::vector<FileCase> FileCases() {
+  std::vector<FileCase> cases{
+      FileCase{"Program", [](const std::string& p) { return p; }, 0},
+      FileCase{"Empty", [](const std::string&) { return std::string(); }, os::kErrorBadExeFormat},
+      FileCase{"HtmlPage", [](const std::string&) { return kHtmlPage; }, os::kErrorBadExeFormat},
+      FileCase{"RandomBytes",
+               [](const std::string&) {
+                 std::string bytes(5000, '\0');
+                 uint32_t state = 12345;
+                 for (char& b : bytes) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+                 return bytes;
+               },
+               os::kErrorBadExeFormat},
+      FileCase{"ProgramCutShort", [](const std::string& p) { return p.substr(0, p.size() / 2); },
+               os::kErrorBadExeFormat},
+      FileCase{"ProgramCutToItsHead", [](const std::string& p) { return p.substr(0, 4096); },
+               os::kErrorBadExeFormat},
+      FileCase{"Missing", [](const std::string&) { return std::nullopt; }, os::kErrorFileNotFound}};
 #ifndef _WIN32
-        FileCase{"Script", [](const std::string&) { return std::string("#!/bin/sh\nexit 0\n"); }, 0},
-        // The ELF header's machine field (e_machine) of another processor.
-        FileCase{"ProgramForAnotherMachine", [](const std::string& p) { return WithByte(p, 18, static_cast<char>(p[18] + 1)); },
-                 os::kErrorBadExeFormat},
+  cases.push_back(FileCase{"Script", [](const std::string&) { return std::string("#!/bin/sh\nexit 0\n"); }, 0});
+  // The ELF header's machine field (e_machine) of another processor.
+  cases.push_back(FileCase{"ProgramForAnotherMachine",
+                           [](const std::string& p) { return WithByte(p, 18, static_cast<char>(p[18] + 1)); },
+                           os::kErrorBadExeFormat});
 #endif
-        FileCase{"Missing", [](const std::string&) { return std::nullopt; }, os::kErrorFileNotFound}),
-    [](const auto& info) { return std::string(info.param.label); });
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RunnableProgramFileTest, ::testing::ValuesIn(FileCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class ProgramFolderTest : public DriveRootTest {};
 
