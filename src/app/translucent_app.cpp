@@ -32,6 +32,7 @@
 #include "system/special_paths.h"
 #include "ui/message_box.h"
 #include "update/demo_translucent_dlg.h"
+#include "update/trusted_update_server.h"
 #include "update/update_flags.h"
 
 namespace {
@@ -245,7 +246,13 @@ void CTranslucentApp::RunMainWindow() {
   }
   const std::wstring lastResUrl = m_settings->ReadLastResUrl(GetAgent());
   if (!lastResUrl.empty()) {
-    m_config->SetResUrl(IsTestEnvironment() ? ToTestUpdateServerUrl(lastResUrl) : lastResUrl);
+    const std::wstring remembered = IsTestEnvironment() ? ToTestUpdateServerUrl(lastResUrl) : lastResUrl;
+    // The settings file is only a file: what it remembers must still be a server of ours.
+    if (const std::optional<std::wstring> trusted = TrustedUpdateServer(remembered)) {
+      m_config->SetResUrl(*trusted);
+    } else {
+      WriteLog(L"Untrusted LastResUrl ignored: " + remembered);
+    }
   }
   m_downloads = std::make_unique<CDownloadList>();
   m_requests = std::make_unique<CRequestQueue>();
@@ -255,8 +262,13 @@ void CTranslucentApp::RunMainWindow() {
 
 bool CTranslucentApp::NewLauncherDownloadedCompletely() const {
   if (!m_downloads) return false;
-  CHttpDownload* task = m_downloads->FindDownloadByPath(GetInstallFolder() + kNewLauncherTempPath);
-  return task != nullptr && task->IsFinished() && task->GetError() == 0;
+  const std::wstring downloaded = GetInstallFolder() + kNewLauncherTempPath;
+  CHttpDownload* task = m_downloads->FindDownloadByPath(downloaded);
+  if (task == nullptr || !task->IsFinished() || task->GetError() != 0) return false;
+  // Whole is not enough: it must be the program launch.ini names.
+  const LauncherCheck check = CheckNewLauncherAgainst(downloaded, GetInstallFolder() + kLauncherVersionTempFile);
+  if (!check.m_bAccepted) WriteLog(L"New launcher refused at exit: " + check.m_strReason);
+  return check.m_bAccepted;
 }
 
 int CTranslucentApp::ExitInstance() {

@@ -27,6 +27,11 @@ MessageTable::MessageTable()
           {kLanguageChinese, 19, L"与大厅断开连接，请重新登录！"},
           {kLanguageChinese, 20, L"服务器状态验证失败！"},
           {kLanguageChinese, 21, L"服务器正在维护，请稍后再试！"},
+          // The causes an update can now name instead of a plain download failure.
+          {kLanguageChinese, 22, L"磁盘空间不足，无法更新：%s 盘需要 %s，只有 %s 可用。\n请清理磁盘后重试。"},
+          {kLanguageChinese, 23, L"文件正在被其他程序使用，无法更新：\n%s\n请关闭该程序后重试。"},
+          {kLanguageChinese, 24, L"下载的游戏更新包已损坏：\n%s\n请稍后重试。"},
+          {kLanguageChinese, 25, L"移动游戏目录失败，游戏文件仍保留在原目录：%s"},
           {kLanguageKorean, 0, L"업데이트 실패! 미니클라를 삭제 후 재설치하여 주시기 바랍니다."},
           {kLanguageKorean, 1, L"업데이트를 진행중입니다."},
           {kLanguageKorean, 2, L"로딩중입니다. (장시간 진행이 없을 경우에는 재실행하여 주시기 바랍니다."},
@@ -47,6 +52,10 @@ MessageTable::MessageTable()
           {kLanguageKorean, 16, L"%s\n에서：%s\n 다운받습니다.오류번호：%d"},
           {kLanguageKorean, 17, L"다운로드 속도:"},
           {kLanguageKorean, 18, L"남은시간"},
+          {kLanguageKorean, 22, L"디스크 공간이 부족하여 업데이트할 수 없습니다: %s 드라이브에 %s 필요, 사용 가능 %s.\n공간을 확보한 후 다시 시도해 주십시오."},
+          {kLanguageKorean, 23, L"다른 프로그램이 파일을 사용 중이어서 업데이트할 수 없습니다:\n%s\n그 프로그램을 종료한 후 다시 시도해 주십시오."},
+          {kLanguageKorean, 24, L"다운로드한 게임 업데이트 파일이 손상되었습니다:\n%s\n잠시 후 다시 시도해 주십시오."},
+          {kLanguageKorean, 25, L"게임 폴더를 이동하지 못했습니다. 게임 파일은 원래 폴더에 그대로 있습니다: %s"},
       } {}
 
 std::wstring MessageTable::Find(int id, int language) const {

@@ -13,6 +13,7 @@
 #include "platform/hashing.h"
 #include "platform/last_error.h"
 #include "platform/program_image.h"
+#include "system/special_paths.h"
 #include "system/system_error.h"
 
 namespace {
@@ -140,4 +141,14 @@ void RestoreLauncherIfMissing(const std::wstring& installFolder) {
   } else {
     LogFailure(L"MoveFileEx", backup, installed);
   }
+}
+
+LauncherCheck CheckNewLauncherAgainst(const std::wstring& path, const std::wstring& versionFile) {
+  const std::wstring sizeText = ReadIniString(L"VERSION", L"Size", versionFile);
+  std::optional<int64_t> size;
+  if (!sizeText.empty() && sizeText.size() <= 18 &&
+      sizeText.find_first_not_of(L"0123456789") == std::wstring::npos) {
+    size = std::stoll(sizeText);
+  }
+  return CheckNewLauncher(path, size, ReadIniString(L"VERSION", L"Sha256", versionFile));
 }

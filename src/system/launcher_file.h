@@ -19,6 +19,10 @@ struct LauncherCheck {
 LauncherCheck CheckNewLauncher(const std::wstring& path, std::optional<int64_t> expectedSize,
                                const std::wstring& expectedSha256);
 
+// The same check against what the launcher version file `versionFile` says
+// of the new launcher: its "Size=" (when it is a number) and "Sha256=".
+LauncherCheck CheckNewLauncherAgainst(const std::wstring& path, const std::wstring& versionFile);
+
 // Puts `downloaded` in the place of `installed` (both in the install folder):
 // a copy of the installed launcher is kept as launch.exe.bak beside it, then
 // one replace-existing move (three tries, 100 ms apart) takes the downloaded

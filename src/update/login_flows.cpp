@@ -65,8 +65,11 @@ void CDemoTranslucentDlg::OnVexaLoginCallback(const std::wstring& url) {
   LaunchSettings::getSingleton().WriteLastResUrl(GetAgent(), base);
   // The same mapping as for the remembered server at start-up.
   if (IsTestEnvironment()) base = ToTestUpdateServerUrl(base);
+  // Both sides as the downloads' parser writes them, so that only a real
+  // change of server counts.
+  base = TrustedUpdateServer(base).value_or(base);
   Config& config = Config::getSingleton();
-  if (base != config.GetResUrl()) {
+  if (base != TrustedUpdateServer(config.GetResUrl()).value_or(config.GetResUrl())) {
     WriteLogF(L"资源服务器发生变化，需要重新更新! %ls != %ls", config.GetResUrl().c_str(), base.c_str());
     config.SetResUrl(base);
     // The game must come from the server the player chose; the captured

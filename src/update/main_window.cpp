@@ -47,14 +47,6 @@ std::wstring WithoutTrailingSeparator(std::wstring path) {
   return path;
 }
 
-// The install folder could not be moved; the game stays where it was.
-std::wstring FolderNotMovedText(const std::wstring& installFolder) {
-  const wchar_t* format = IsKoreanAgent()
-                              ? L"게임 폴더를 이동하지 못했습니다. 게임 파일은 원래 폴더에 그대로 있습니다: %ls"
-                              : L"移动游戏目录失败，游戏文件仍保留在原目录：%ls";
-  return FormatWide(format, installFolder.c_str());
-}
-
 }  // namespace
 
 CDemoTranslucentDlg::CDemoTranslucentDlg(int backgroundImageId, const wchar_t* imageType,
@@ -146,11 +138,12 @@ void CDemoTranslucentDlg::ReadCommandLine() {
     const std::wstring resUrl = parts && parts->base.size() >= serverStart
                                     ? parts->base.substr(serverStart)
                                     : std::wstring();
-    if (IsTrustedUpdateServer(resUrl)) {
+    if (const std::optional<std::wstring> trusted = TrustedUpdateServer(resUrl)) {
       m_engine.CaptureLogin(captured);
       WriteLog(L"m_strVexaUrl=" + captured);
-      Config::getSingleton().SetResUrl(resUrl);
-      WriteLog(L"m_resUrl=" + resUrl);
+      // The address as parsed is the one every download uses.
+      Config::getSingleton().SetResUrl(*trusted);
+      WriteLog(L"m_resUrl=" + *trusted);
     } else {
       // Only an update server of ours may be handed to us; the edition's own stays.
       WriteLog(L"Untrusted GameUrl refused: " + captured);
@@ -281,7 +274,8 @@ void CDemoTranslucentDlg::MoveInstallFolder(const std::wstring& folder) {
                                    WithoutTrailingSeparator(folder))) {
     if (isParked) MoveFileLogged(parked, ownPath);
     WriteLog(L"MoveInstallFolder failed, the install folder stays " + installFolder);
-    ui::ShowMessageBox(this, FolderNotMovedText(installFolder), GetApplicationName(),
+    ui::ShowMessageBox(this, FormatWide(PortableWideFormat(GetMessage(25)).c_str(), installFolder.c_str()),
+                       GetApplicationName(),
                        ui::MessageBoxButtons::Ok);
     return;
   }

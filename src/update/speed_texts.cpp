@@ -1,5 +1,7 @@
 #include "update/speed_texts.h"
 
+#include <cmath>
+
 #include "common/wide_format.h"
 #include "config/message_table.h"
 
@@ -26,4 +28,14 @@ std::wstring FormatRemainingTimeText(uint64_t remainingBytes, uint32_t bytesThis
   const auto rest = static_cast<unsigned long long>(seconds % 60);
   return FormatWide(L"%ls\xFF1A%.2llu\xFF1A%.2llu\xFF1A%.2llu", GetMessage(18).c_str(), hours, minutes,
                     rest);
+}
+
+std::wstring FormatByteSize(uint64_t bytes) {
+  constexpr double kKiB = 1024.0;
+  constexpr double kMiB = kKiB * 1024.0;
+  constexpr double kGiB = kMiB * 1024.0;
+  const auto value = static_cast<double>(bytes);
+  if (value >= kGiB) return FormatWide(L"%.2f GB", value / kGiB);
+  if (value >= kMiB) return FormatWide(L"%.1f MB", value / kMiB);
+  return FormatWide(L"%.0f KB", std::ceil(value / kKiB));
 }

@@ -10,3 +10,5 @@ std::wstring FormatSpeedText(uint32_t bytesThisTick);
 // field at least two digits and separated by full-width colons; empty when
 // nothing arrived in the tick.
 std::wstring FormatRemainingTimeText(uint64_t remainingBytes, uint32_t bytesThisTick);
+// A size for the player: "812 KB", "3.4 MB", "1.20 GB".
+std::wstring FormatByteSize(uint64_t bytes);

@@ -1,5 +1,7 @@
 #include "update/update_engine.h"
 
+#include <cwctype>
+
 #include "archive/extract_archive.h"
 #include "common/replace_all.h"
 #include "common/wide_format.h"
@@ -7,23 +9,29 @@
 #include "config/build_constants.h"
 #include "config/config.h"
 #include "config/file_names.h"
+#include "config/launcher_files.h"
 #include "config/install_folder.h"
 #include "config/log.h"
 #include "config/message_table.h"
 #include "config/relaunch_markers.h"
+#include "config/version_signature.h"
 #include "download/download_list.h"
 #include "download/http_download.h"
 #include "platform/clock.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/processes.h"
 #include "system/application_name.h"
 #include "system/desktop_shortcut.h"
 #include "system/directory_tree.h"
+#include "system/launcher_file.h"
 #include "system/logged_file_ops.h"
 #include "system/process_control.h"
 #include "system/special_paths.h"
 #include "system/system_error.h"
+#include "update/game_install.h"
+#include "update/speed_texts.h"
 #include "update/update_flags.h"
 
 namespace {
@@ -33,10 +41,18 @@ std::wstring LauncherFolderUrl() { return ResUrl() + L"mini/newlaunch/" + GetAge
 std::wstring Install() { return GetInstallFolder(); }
 
 // Deletes the accepted copy and moves the fetched one into its place.
-void AcceptVersionFile(const wchar_t* fetched, const wchar_t* accepted, bool onlyIfPresent) {
+void ReplaceAcceptedCopy(const wchar_t* fetched, const wchar_t* accepted, bool onlyIfPresent) {
   const std::wstring acceptedPath = Install() + accepted;
   if (!onlyIfPresent || os::PathFileExistsW(acceptedPath)) DeleteFileLogged(acceptedPath);
   MoveFileLogged(Install() + fetched, acceptedPath);
+}
+
+bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -100,6 +116,9 @@ void CUpdateEngine::InitDownloadUrl() {
 }
 
 void CUpdateEngine::Start() {
+  // A game install that a kill interrupted is finished or undone before
+  // anything reads zn.ini.
+  RecoverInterruptedGameInstall(Install(), Install() + kGameVersionTempFile);
   m_step = UpdateStep::None;
   SetStep(UpdateStep::LauncherVersion);
 }
@@ -132,6 +151,8 @@ void CUpdateEngine::EnterStep(UpdateStep step) {
 }
 
 bool CUpdateEngine::CheckLoaderFinished(CHttpDownload* task) {
+  // A failed attempt has removed its file already.
+  if (task->GetError() != 0) return false;
   if (!os::PathFileExistsW(task->GetPath())) {
     WriteLog(L"CheckLoaderFinished " + task->GetPath() + L" not find");
     return false;
@@ -146,7 +167,18 @@ void CUpdateEngine::PollStep(UpdateStep step) {
   if (task == nullptr) return;
   if (task->IsRunning()) m_observer.OnProgress(task->GetProgress());
   if (!task->IsFinished()) return;
+  os::FaultPoint(os::kFaultDownloadDone);
   if (!CheckLoaderFinished(task)) {
+    HandleStepFailure(step, task);
+    return;
+  }
+  // A file that arrived whole may still be one we must not use: it counts
+  // as a failed attempt, and nothing of it stays.
+  const std::wstring problem = ProblemWithFetchedFile(step, *task);
+  if (!problem.empty()) {
+    WriteLog(L"Refused " + task->GetPath() + L": " + problem);
+    DeleteFileLogged(task->GetPath());
+    m_lastRefusal = problem;
     HandleStepFailure(step, task);
     return;
   }
@@ -161,7 +193,53 @@ void CUpdateEngine::PollStep(UpdateStep step) {
   if (step == UpdateStep::GameArchive) OnGameArchiveFetched();
 }
 
+std::wstring CUpdateEngine::ProblemWithFetchedFile(UpdateStep step, CHttpDownload& task) const {
+  const std::wstring path = task.GetPath();
+  if (step == UpdateStep::LauncherVersion || step == UpdateStep::GameVersion) {
+    // With the publisher's key in the deployment, only a file it signed
+    // decides what the launcher downloads and runs.
+    const SignatureCheck signature = CheckVersionFileSignature(
+        path, step == UpdateStep::LauncherVersion ? VersionFileRole::Launcher : VersionFileRole::Game);
+    if (signature == SignatureCheck::Missing || signature == SignatureCheck::Invalid) {
+      return std::wstring(L"signature ") + SignatureCheckName(signature);
+    }
+    const std::wstring fileName = ReadIniString(L"VERSION", L"FileName", path);
+    // The launcher's name is only the remote file's (it is saved as
+    // znTemp.exe); the archive's is also its file in the install folder,
+    // which must be none of the launcher's own.
+    const bool acceptable = step == UpdateStep::LauncherVersion ? IsPlainFileName(fileName)
+                                                                 : IsAcceptableServerFileName(fileName);
+    if (!fileName.empty() && !acceptable) return L"FileName " + fileName;
+  }
+  if (step == UpdateStep::LauncherDownload) {
+    // Complete, a program this system runs, and the one launch.ini names.
+    const LauncherCheck check = CheckNewLauncherAgainst(path, Install() + kLauncherVersionTempFile);
+    if (!check.m_bAccepted) return check.m_strReason;
+  }
+  if (step == UpdateStep::GameArchive) {
+    // The bytes zn.ini names (hashed as they arrived), then a whole game.
+    const std::wstring versionFile = Install() + kGameVersionTempFile;
+    const std::wstring size = ReadIniString(L"VERSION", L"Size", versionFile);
+    if (!size.empty() && size != std::to_wstring(task.GetReceivedSize())) return L"size differs from " + size;
+    const std::wstring sha256 = ReadIniString(L"VERSION", L"Sha256", versionFile);
+    if (!sha256.empty() && !EqualsIgnoringCase(sha256, task.GetSha256())) return L"SHA-256 differs";
+    const ArchiveCheck archive = CheckGameArchive(path, Config::getSingleton().m_strGameExe);
+    if (!archive.IsSound()) return archive.m_reason;
+  }
+  return std::wstring();
+}
+
 void CUpdateEngine::HandleStepFailure(UpdateStep step, CHttpDownload* task) {
+  if (task->GetError() == CHttpDownload::kErrorDiskFull) {
+    // Asking again cannot help: the player has to make room.
+    m_observer.OnStopPolling();
+    const std::wstring text =
+        FormatWide(PortableWideFormat(GetMessage(22)).c_str(), task->GetDiskFullDrive().substr(0, 2).c_str(),
+                   FormatByteSize(task->GetDiskNeededBytes()).c_str(), FormatByteSize(task->GetDiskFreeBytes()).c_str());
+    m_observer.OnMessageBox(text, GetMessage(15), ui::MessageBoxButtons::Ok, step != UpdateStep::GameArchive);
+    m_observer.OnCloseLauncher(CloseCode::GiveUp);
+    return;
+  }
   const StepRow& row = *FindStepRow(step);
   const int attempts = task->GetAttemptCount();
   std::wstring& address = this->*(row.address);
@@ -183,20 +261,48 @@ void CUpdateEngine::HandleStepFailure(UpdateStep step, CHttpDownload* task) {
 
 void CUpdateEngine::GiveUp(UpdateStep step, const std::wstring& address, CHttpDownload* task) {
   m_observer.OnStopPolling();
-  const std::wstring text = FormatWide(PortableWideFormat(GetMessage(16)).c_str(), address.c_str(),
-                                       task->GetPath().c_str(), task->GetError());
+  // No empty or partial file of a given-up download stays behind.
+  if (os::PathFileExistsW(task->GetPath())) DeleteFileLogged(task->GetPath());
+  // A file that arrived but was refused is named as damaged, not as a
+  // failed download.
+  const bool refused = task->GetError() == 0 && !m_lastRefusal.empty();
+  constexpr int kDamagedFile = 1024;
+  const std::wstring text =
+      refused && step == UpdateStep::GameArchive
+          ? FormatWide(PortableWideFormat(GetMessage(24)).c_str(), address.c_str())
+          : FormatWide(PortableWideFormat(GetMessage(16)).c_str(), address.c_str(), task->GetPath().c_str(),
+                       refused ? kDamagedFile : task->GetError());
   // The archive's box has no owner window; the others belong to the window.
   m_observer.OnMessageBox(text, GetMessage(15), ui::MessageBoxButtons::Ok,
                           step != UpdateStep::GameArchive);
   m_observer.OnCloseLauncher(CloseCode::GiveUp);
 }
 
+std::wstring CUpdateEngine::OfferedVersion(VersionKind kind) {
+  const bool launcher = kind == VersionKind::Launcher;
+  return ReadIniString(L"VERSION", launcher ? L"LaunchVersion" : L"GameVersion",
+                       Install() + (launcher ? kLauncherVersionTempFile : kGameVersionTempFile));
+}
+
+bool CUpdateEngine::AcceptVersionFile(VersionKind kind) {
+  const bool launcher = kind == VersionKind::Launcher;
+  const wchar_t* fetched = launcher ? kLauncherVersionTempFile : kGameVersionTempFile;
+  // A file without its version would make the next start take the installed
+  // version for unknown: only a complete version file becomes the local copy.
+  if (OfferedVersion(kind).empty()) {
+    WriteLog(std::wstring(L"Not accepted without a version: ") + fetched);
+    DeleteFileLogged(Install() + fetched);
+    return false;
+  }
+  os::FaultPoint(os::kFaultVersionFileAccept);
+  ReplaceAcceptedCopy(fetched, launcher ? kLauncherVersionFile : kGameVersionFile, launcher);
+  return true;
+}
+
 bool CUpdateEngine::IsUpToDate(VersionKind kind) {
   const std::wstring install = Install();
   const bool launcher = kind == VersionKind::Launcher;
-  const std::wstring offered =
-      ReadIniString(L"VERSION", launcher ? L"LaunchVersion" : L"GameVersion",
-                    install + (launcher ? kLauncherVersionTempFile : kGameVersionTempFile));
+  const std::wstring offered = OfferedVersion(kind);
   if (launcher) WriteLog(L"ini version: " + offered);
   bool upToDate = false;
   if (offered.empty()) {
@@ -237,7 +343,7 @@ void CUpdateEngine::OnLauncherVersionFetched() {
     return;
   }
   WriteLog(L"登录器不需要更新");
-  AcceptVersionFile(kLauncherVersionTempFile, kLauncherVersionFile, true);
+  AcceptVersionFile(VersionKind::Launcher);
   SetStep(UpdateStep::GameVersion);
 }
 
@@ -246,39 +352,25 @@ void CUpdateEngine::OnLauncherDownloaded(CHttpDownload* task) {
   m_observer.OnProgress(1.0f);
   m_downloads.RemoveDownload(task);
   g_bLauncherFileConsistent = true;
-  AcceptVersionFile(kLauncherVersionTempFile, kLauncherVersionFile, true);
   if (!ReplaceInstalledLauncher()) return;
+  // The version file names the launcher that is now installed.
+  AcceptVersionFile(VersionKind::Launcher);
   CreateDesktopShortcut(Install() + kLauncherExeName, GetAgentDisplayName(GetAgent()));
   HandOverToNewLauncher();
 }
 
 bool CUpdateEngine::ReplaceInstalledLauncher() {
-  // The installed launcher is moved aside, not deleted, so that a new one
-  // that cannot be put in place never leaves the folder without a launcher.
   const std::wstring installed = Install() + kLauncherExeName;
-  const std::wstring aside = installed + L".old";
   const std::wstring downloaded = Install() + kNewLauncherTempPath;
-  if (os::PathFileExistsW(aside)) DeleteFileLogged(aside);
-  const bool movedAside = os::PathFileExistsW(installed) && MoveFileLogged(installed, aside);
-  bool moved = MoveFileLogged(downloaded, installed);
-  if (!moved) {
-    os::Sleep(100);
-    moved = MoveFileLogged(downloaded, installed);
-  }
-  if (!moved) {
-    os::Sleep(100);
-    moved = RenameFileLogged(downloaded, installed);
-  }
-  if (!moved) {
-    const uint32_t error = os::GetLastError();
-    if (movedAside) MoveFileLogged(aside, installed);
-    m_observer.OnMessageBox(FormatSystemError(error) + L"\n" + GetMessage(0), GetApplicationName(),
-                            ui::MessageBoxButtons::Ok, true);
-    m_observer.OnCloseLauncher(CloseCode::GiveUp);
-    return false;
-  }
-  if (movedAside) DeleteFileLogged(aside);
-  return true;
+  // One replace-existing move with a backup kept meanwhile: launch.exe is
+  // the old or the new program at every instant.
+  if (ReplaceLauncherAtomically(downloaded, installed)) return true;
+  const uint32_t error = os::GetLastError();
+  DeleteFileLogged(downloaded);
+  m_observer.OnMessageBox(FormatSystemError(error) + L"\n" + GetMessage(0), GetApplicationName(),
+                          ui::MessageBoxButtons::Ok, true);
+  m_observer.OnCloseLauncher(CloseCode::GiveUp);
+  return false;
 }
 
 void CUpdateEngine::HandOverToNewLauncher() {
@@ -299,7 +391,7 @@ void CUpdateEngine::OnGameVersionFetched() {
     WriteLog(L"微端不需要更新");
     m_observer.OnStatusText(StatusLabel::Status, GetMessage(5));
     m_observer.OnProgress(1.0f);
-    AcceptVersionFile(kGameVersionTempFile, kGameVersionFile, false);
+    AcceptVersionFile(VersionKind::Game);
     OnUpdatesFinished();
     return;
   }
@@ -332,29 +424,16 @@ void CUpdateEngine::OnGameArchiveFetched() {
   m_observer.OnStatusText(StatusLabel::Unpacking, GetMessage(7));
 
   const Config& config = Config::getSingleton();
-  const std::wstring gameExe = Install() + config.m_strGameExe;
-  if (!os::SetFileAttributesW(gameExe, os::kFileAttributeNormal)) {
-    WriteLogF(L"SetFileAttributes(strFolder,FILE_ATTRIBUTE_NORMAL) error:%u", os::GetLastError());
-  }
-  DeleteFileLogged(gameExe);
-  const size_t exeAt = config.m_strGameExe.find(L".exe");
-  const std::wstring dataFolder =
-      (exeAt == std::wstring::npos ? std::wstring() : config.m_strGameExe.substr(0, exeAt)) + L"_Data";
-  RemoveDirectoryTree(Install() + dataFolder);
-  os::Sleep(100);
-
   const std::wstring archive = Install() + m_strArchiveName;
-  const int failedEntries = ExtractArchive(archive, Install(), &m_extractedPaths);
+  const GameInstallResult result = InstallGameArchive(archive, Install(), config.m_strGameExe,
+                                                      Install() + kGameVersionTempFile, &m_extractedPaths);
   m_observer.OnStatusText(StatusLabel::Unpacking, GetMessage(5));
   DeleteFileLogged(archive);
-  if (failedEntries != 0) {
-    // A partly unpacked game must not be taken for the new version: the
-    // version file stays unaccepted, so the next start downloads it again.
-    WriteLogF(L"ExtractArchive failed entries:%d", failedEntries);
-    GiveUpAfterExtraction();
+  if (result.outcome != GameInstallResult::Outcome::Installed) {
+    // The installed game and zn.ini are as they were; the player learns why.
+    GiveUpInstall(result);
     return;
   }
-  AcceptVersionFile(kGameVersionTempFile, kGameVersionFile, false);
 
   if (IsQQAgent()) {
     const std::wstring ownFolder = GetModuleDirectory();
@@ -371,11 +450,21 @@ void CUpdateEngine::OnGameArchiveFetched() {
   OnUpdatesFinished();
 }
 
-void CUpdateEngine::GiveUpAfterExtraction() {
+void CUpdateEngine::GiveUpInstall(const GameInstallResult& result) {
   m_observer.OnStopPolling();
-  constexpr int kDamagedArchive = 1024;
-  const std::wstring text = FormatWide(PortableWideFormat(GetMessage(16)).c_str(), m_gameZip.c_str(),
-                                       Install().c_str(), kDamagedArchive);
+  std::wstring text;
+  switch (result.outcome) {
+    case GameInstallResult::Outcome::DiskFull:
+      text = FormatWide(PortableWideFormat(GetMessage(22)).c_str(), result.drive.c_str(),
+                        FormatByteSize(result.neededBytes).c_str(), FormatByteSize(result.freeBytes).c_str());
+      break;
+    case GameInstallResult::Outcome::FileInUse:
+      text = FormatWide(PortableWideFormat(GetMessage(23)).c_str(), result.detail.c_str());
+      break;
+    default:
+      text = FormatWide(PortableWideFormat(GetMessage(24)).c_str(), m_gameZip.c_str());
+      break;
+  }
   m_observer.OnMessageBox(text, GetMessage(15), ui::MessageBoxButtons::Ok, false);
   m_observer.OnCloseLauncher(CloseCode::GiveUp);
 }

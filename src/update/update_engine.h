@@ -72,8 +72,14 @@ class CUpdateEngine {
   void HandOverToNewLauncher();
   void OnGameVersionFetched();
   void OnGameArchiveFetched();
-  // The archive did not unpack completely: message 16 and close.
-  void GiveUpAfterExtraction();
+  // The game could not be installed: the cause in a box, then close.
+  void GiveUpInstall(const struct GameInstallResult& result);
+  // Why a file that arrived whole must not be used (empty: it may).
+  std::wstring ProblemWithFetchedFile(UpdateStep step, CHttpDownload& task) const;
+  // The version the fetched version file offers (empty when it has none).
+  static std::wstring OfferedVersion(VersionKind kind);
+  // Makes the fetched version file the local copy, if it holds its version.
+  bool AcceptVersionFile(VersionKind kind);
 
   IUpdateObserver& m_observer;
   CDownloadList& m_downloads;
@@ -89,4 +95,6 @@ class CUpdateEngine {
   std::wstring m_strVexaUrl;
   int m_nUpdateLaunchCount = 0;
   std::vector<std::wstring> m_extractedPaths;
+  // Why the last fetched file was refused (empty: none was).
+  std::wstring m_lastRefusal;
 };

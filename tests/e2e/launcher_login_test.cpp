@@ -83,8 +83,8 @@ TEST_F(LauncherLoginTest, ArchiveWithADamagedEntryIsNotTakenForTheNewVersion) {
   WriteFileBytes(archive, bytes);
   Serve();
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
-  EXPECT_NE(Stderr().find("MessageBox:文件下载失败 从" + ServerUrl("vexa/zarnoth/mini/zn.zip") +
-                          "\n下载到：C:\\vexazarnoth\\\n错误码：1024"),
+  // The player is told the archive is damaged, not that a download failed.
+  EXPECT_NE(Stderr().find("MessageBox:文件下载失败 下载的游戏更新包已损坏：\n" + ServerUrl("vexa/zarnoth/mini/zn.zip")),
             std::string::npos)
       << Stderr();
   EXPECT_FALSE(fs::exists(Install("zn.ini")));

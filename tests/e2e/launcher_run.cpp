@@ -13,6 +13,7 @@
 #include "platform/private_profile.h"
 #include "platform/shortcuts.h"
 #include "platform/special_folders.h"
+#include "support/signed_version_file.h"
 #include "support/child_process.h"
 #include "support/launcher_test.h"
 #include "system/machine_identity.h"
@@ -79,7 +80,7 @@ void LauncherRun::Publish(const PublishOptions& options) {
                   "--out", (m_serverRoot / options.folder).string(), "--agent-key", options.agentKey,
                   "--launcher-version", options.launcherVersion, "--launcher-name", options.launcherName,
                   "--game-version", options.gameVersion, "--text", options.gameVersion,
-                  "--archive-name", options.archiveName};
+                  "--archive-name", options.archiveName, "--signing-key", TestSigningKeyFile().string()};
   publish.stdoutFile = m_work / "publish.log";
   publish.stderrFile = m_work / "publish.log";
   ASSERT_EQ(RunChild(publish, 60000), 0) << ReadFileBytes(m_work / "publish.log");
@@ -128,6 +129,7 @@ pid_t LauncherRun::StartLauncherAt(const fs::path& exe, const std::string& param
   run.env = {{"ZN_HEADLESS", "1"},
              {"ZN_DEMO_GAME_RECORD", m_gameRecord.string()},
              {"ZN_MESSAGEBOX_ANSWER", messageBoxAnswer}};
+  for (const auto& [name, value] : m_launcherEnvironment) run.env[name] = value;
   // Every launcher process of the run (and those started by it) shares these.
   run.stderrFile = m_launcherStderr;
   run.stdoutFile = m_work / "launcher.stdout";

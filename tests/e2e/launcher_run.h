@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ class LauncherRun : public ::testing::Test {
   // whether SetUp installs this build's window copy (launchBin.exe) there.
   std::string m_installFolderName = "vexazarnoth";
   bool m_installWindowCopy = true;
+
+  // More environment for the launcher processes a test starts (a fault step).
+  std::map<std::string, std::string> m_launcherEnvironment;
 
   TempDriveRoot m_drives;
   std::filesystem::path m_work;        // server root, records, outputs

@@ -144,14 +144,18 @@ TEST_F(LauncherUpdateTest, NewLauncherThatCannotBePutInPlaceKeepsTheInstalledOne
   options.launcherVersion = "2055";
   Publish(options);
   Serve();
-  WriteFileBytes(Install("launch.exe"), "installed launcher");
-  // Something the launcher cannot clear stands where the old one would be
-  // moved aside, so the installed launcher stays and the new one cannot take
-  // its place.
-  fs::create_directories(Install("launch.exe.old") / "locked");
+  // The installed launcher is running (a program's image cannot be replaced),
+  // so the new one cannot take its place.
+  fs::copy_file("/bin/sleep", Install("launch.exe"), fs::copy_options::overwrite_existing);
+  ChildOptions installed;
+  installed.argv = {Install("launch.exe").string(), "60"};
+  const pid_t running = StartChild(installed);
+  const std::string before = ReadFileBytes(Install("launch.exe"));
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
-  EXPECT_EQ(ReadFileBytes(Install("launch.exe")), "installed launcher");
+  EXPECT_EQ(ReadFileBytes(Install("launch.exe")), before);
+  EXPECT_FALSE(fs::exists(Install("znTemp.exe")));
   EXPECT_NE(Stderr().find("\n更新失败！请从官网重新下载微端。"), std::string::npos) << Stderr();
   EXPECT_TRUE(GameCommandLines(false).empty());
   EXPECT_EQ(LogLines().back(), "ExitInstance:launchBin");
+  StopChild(running);
 }

@@ -18,6 +18,7 @@
 #include "download/download_list.h"
 #include "support/launcher_test.h"
 #include "support/local_http_server.h"
+#include "support/signed_version_file.h"
 #include "support/zip_fixture.h"
 #include "ui/toolkit.h"
 #include "ui/window.h"
@@ -122,9 +123,15 @@ class UpdateEngineTest : public LauncherTest {
     LauncherTest::TearDown();
   }
 
+  // Version files go out signed with the test key, as zn-publish signs them.
   void Publish(const std::string& path, const std::string& bytes) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_files["/vexa/zarnoth/" + path] = bytes;
+    m_files["/vexa/zarnoth/" + path] = Signed(path, bytes);
+  }
+  static std::string Signed(const std::string& path, const std::string& bytes) {
+    if (path.ends_with("launch.ini")) return SignedVersionFile(bytes, VersionFileRole::Launcher);
+    if (path.ends_with("zn.ini")) return SignedVersionFile(bytes, VersionFileRole::Game);
+    return bytes;
   }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -174,6 +181,7 @@ class UpdateEngineTest : public LauncherTest {
 };
 
 const char kCurrentLauncher[] = "[VERSION]\r\nLaunchVersion=2054\r\n";
+const char kNewLauncher[] = "#!/bin/sh\nexit 0\n";
 
 TEST_F(UpdateEngineTest, FirstInstallFetchesBothVersionFilesAndUnpacksTheNamedArchive) {
   Publish("mini/newlaunch/vexa/launch.ini", kCurrentLauncher);
@@ -185,8 +193,9 @@ TEST_F(UpdateEngineTest, FirstInstallFetchesBothVersionFilesAndUnpacksTheNamedAr
                                                   "/vexa/zarnoth/mini/zn.ini", "/vexa/zarnoth/mini/zn_7.zip"}));
   EXPECT_EQ(Installed(L"zn.exe"), "game 7");
   EXPECT_EQ(Installed(L"zn_Data\\level.dat"), "level");
-  EXPECT_EQ(Installed(kGameVersionFile), "[VERSION]\r\nGameVersion=7\r\nText=1.0.7\r\nFileName=zn_7.zip\r\n");
-  EXPECT_EQ(Installed(kLauncherVersionFile), kCurrentLauncher);
+  EXPECT_EQ(Installed(kGameVersionFile),
+            Signed("mini/zn.ini", "[VERSION]\r\nGameVersion=7\r\nText=1.0.7\r\nFileName=zn_7.zip\r\n"));
+  EXPECT_EQ(Installed(kLauncherVersionFile), Signed("launch.ini", kCurrentLauncher));
   for (const wchar_t* gone : {L"zn_7.zip", kGameVersionTempFile, kLauncherVersionTempFile}) {
     EXPECT_FALSE(InstallHas(gone)) << Utf8(gone);
   }
@@ -220,16 +229,18 @@ TEST_F(UpdateEngineTest, ACurrentGameEndsTheUpdatesAfterItsVersionFileAndReplays
 TEST_F(UpdateEngineTest, ANewerLauncherReplacesTheInstalledOneAndHandsOverWithTheLoginAndTheNextCount) {
   WriteFileBytes(m_drives.Native(GetInstallFolder() + L"launch.exe"), "old launcher");
   Publish("mini/newlaunch/vexa/launch.ini", "[VERSION]\r\nLaunchVersion=2055\r\nFileName=launch.txt\r\n");
-  Publish("mini/newlaunch/vexa/launch.txt", "new launcher");
+  // A program this system can start (a script), as a new launcher must be.
+  Publish("mini/newlaunch/vexa/launch.txt", kNewLauncher);
   const std::wstring login = m_http.Url("/vexa/zarnoth/?ip=1&port=2") + L"&UpdateLaunch=true&UpdateLaunchCount=1";
   m_engine->CaptureLogin(login);
   m_engine->SetUpdateLaunchCount(1);
   Run();
 
-  EXPECT_EQ(Installed(L"launch.exe"), "new launcher");
+  EXPECT_EQ(Installed(L"launch.exe"), kNewLauncher);
   EXPECT_FALSE(InstallHas(L"launch.exe.old"));
   EXPECT_FALSE(InstallHas(kNewLauncherTempName));
-  EXPECT_EQ(Installed(kLauncherVersionFile), "[VERSION]\r\nLaunchVersion=2055\r\nFileName=launch.txt\r\n");
+  EXPECT_EQ(Installed(kLauncherVersionFile),
+            Signed("launch.ini", "[VERSION]\r\nLaunchVersion=2055\r\nFileName=launch.txt\r\n"));
   EXPECT_TRUE(g_bLauncherFileConsistent);
   EXPECT_EQ(m_observer->events, (std::vector<std::wstring>{L"close 0", L"end dialog 1"}));
   // The earlier hand-over's markers are not passed on twice.

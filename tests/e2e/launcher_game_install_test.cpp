@@ -1,0 +1,190 @@
+// Whole launcher runs against a server that offers what it must not: version
+// files naming files outside the install folder or the launcher's own,
+// damaged archives, version files without a version. The installed game and
+// the player's files stay as they were, and the player learns why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/launcher_run.h"
+#include "platform/fault_injection.h"
+#include "support/launcher_test.h"
+#include "support/signed_version_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LauncherGameInstallTest : public LauncherRun {
+ protected:
+  fs::path ServerFile(const std::string& relative) const { return m_serverRoot / "vexa/zarnoth" / relative; }
+  // Replaces a published version file by hand (as a broken server would),
+  // signed with the publisher's key: what it says is the server's word.
+  void RewriteVersionFile(const std::string& relative, const std::string& text) {
+    const VersionFileRole role = relative.ends_with("zn.ini") ? VersionFileRole::Game : VersionFileRole::Launcher;
+    WriteFileBytes(ServerFile(relative), SignedVersionFile(text, role));
+  }
+  std::string Stderr() const { return ReadFileBytes(m_launcherStderr); }
+  bool StderrHas(const std::string& text) const { return Stderr().find(text) != std::string::npos; }
+  // The first install of version 1.0.0, then the log and requests forgotten.
+  void InstallFirstVersion() {
+    Publish({});
+    Serve();
+    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+    ASSERT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.0");
+    TakeRequests();
+    fs::remove(m_gameRecord);
+    fs::remove(m_launcherStderr);
+  }
+  // A run whose game version file is unusable: asked three times, then
+  // given up as a damaged file.
+  void ExpectGameVersionFileRefused() {
+    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
+                                                        "GET /vexa/zarnoth/mini/zn.ini 200",
+                                                        "GET /vexa/zarnoth/mini/zn.ini 200",
+                                                        "GET /vexa/zarnoth/mini/zn.ini 200"}));
+    EXPECT_TRUE(StderrHas("错误码：1024")) << Stderr();
+  }
+  void ExpectFirstVersionIntact() {
+    EXPECT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.0");
+    EXPECT_EQ(ReadFileBytes(Install("zn_Data/level1.dat")), std::string(100000, 'L'));
+    EXPECT_TRUE(fs::exists(Install("zn.exe")));
+    EXPECT_NE(ReadFileBytes(Install("zn.ini")).find("GameVersion=1.0.0"), std::string::npos);
+    for (const char* leftover : {"znStaging", "znAside", "znTemo.ini"}) {
+      EXPECT_FALSE(fs::exists(Install(leftover))) << leftover;
+    }
+  }
+};
+
+}  // namespace
+
+// A FileName must be one plain name that is none of the launcher's own: any
+// other makes the version file unusable, like a failed download.
+TEST_F(LauncherGameInstallTest, AFileNameOutsideTheInstallFolderOrOfOurOwnTouchesNothing) {
+  InstallFirstVersion();
+  const fs::path savegame = m_drives.Native(L"C:\\Users\\player\\savegame.dat");
+  fs::create_directories(savegame.parent_path());
+  WriteFileBytes(savegame, "the player's progress");
+  const std::string launcherBefore = ReadFileBytes(Install("launch.exe"));
+  for (const char* fileName : {"..\\Users\\player\\savegame.dat", "..\\..\\..\\..\\..\\tmp\\zn-escape.dat",
+                               "launch.exe", "launchBin.exe", "zn.ini"}) {
+    SCOPED_TRACE(fileName);
+    RewriteVersionFile("mini/zn.ini", std::string("[VERSION]\r\nGameVersion=1.0.1\r\nText=1.0.1\r\nFileName=") +
+                                          fileName + "\r\n");
+    ExpectGameVersionFileRefused();
+    EXPECT_EQ(ReadFileBytes(savegame), "the player's progress");
+    EXPECT_EQ(ReadFileBytes(Install("launch.exe")), launcherBefore);
+    ExpectFirstVersionIntact();
+    EXPECT_TRUE(GameCommandLines(false).empty());
+    fs::remove(m_launcherStderr);
+  }
+  EXPECT_FALSE(fs::exists("/tmp/zn-escape.dat"));
+}
+
+// A damaged archive never costs the player the installed game: it is checked
+// and unpacked into a staging folder first, and only a complete game is swapped in.
+TEST_F(LauncherGameInstallTest, ADamagedArchiveLeavesTheInstalledGamePlayable) {
+  InstallFirstVersion();
+  PublishOptions newer;
+  newer.gameVersion = "1.0.1";
+  Publish(newer);
+  const std::string good = ReadFileBytes(ServerFile("mini/zn.zip"));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"html page", "<html><body>Service unavailable</body></html>"},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(ServerFile("mini/zn.zip"), c.bytes);
+    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+    EXPECT_TRUE(StderrHas("MessageBox:文件下载失败 下载的游戏更新包已损坏：")) << Stderr();
+    ExpectFirstVersionIntact();
+    EXPECT_FALSE(fs::exists(Install("zn.zip")));
+    EXPECT_TRUE(GameCommandLines(false).empty());
+    TakeRequests();
+    fs::remove(m_launcherStderr);
+  }
+  // The server mended: the update goes through.
+  WriteFileBytes(ServerFile("mini/zn.zip"), good);
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  EXPECT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.1");
+  EXPECT_EQ(GameCommandLines().size(), 1u);
+}
+
+// Only a version file with its version is ever kept as the local copy: after
+// a broken one, the installed version is still known.
+TEST_F(LauncherGameInstallTest, AVersionFileWithoutItsVersionIsNeverAccepted) {
+  InstallFirstVersion();
+  const std::string good = ReadFileBytes(ServerFile("mini/zn.ini"));
+  RewriteVersionFile("mini/zn.ini", "<html>maintenance</html>");
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  EXPECT_TRUE(StderrHas("校验登录器版本号失败，将运行旧版本")) << Stderr();
+  ExpectFirstVersionIntact();
+  TakeRequests();
+
+  RewriteVersionFile("mini/zn.ini", good);
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  // The server is back at the installed version: nothing to download.
+  EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
+                                                      "GET /vexa/zarnoth/mini/zn.ini 200"}));
+}
+
+// A download given up leaves no empty or partial file behind.
+TEST_F(LauncherGameInstallTest, AGivenUpArchiveDownloadLeavesNoFile) {
+  InstallFirstVersion();
+  PublishOptions newer;
+  newer.gameVersion = "1.0.1";
+  Publish(newer);
+  fs::remove(ServerFile("mini/zn.zip"));
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  EXPECT_TRUE(StderrHas("错误码：6")) << Stderr();
+  EXPECT_FALSE(fs::exists(Install("zn.zip")));
+  ExpectFirstVersionIntact();
+}
+
+// Killed in the middle of unpacking, then the server rolls back to the
+// installed version: "nothing to update" must mean a whole old game, not a
+// mixed folder.
+TEST_F(LauncherGameInstallTest, AKillDuringTheUnpackThenAServerBackAtTheOldVersionLeavesTheOldGameWhole) {
+  InstallFirstVersion();
+  PublishOptions newer;
+  newer.gameVersion = "1.0.1";
+  Publish(newer);
+  m_launcherEnvironment["ZN_FAULT_AT"] = "unpack-entry#3";
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), os::kFaultExitCode) << "the step was never reached";
+  KillProcessesUnderDriveRoot();
+  m_launcherEnvironment.erase("ZN_FAULT_AT");
+  TakeRequests();
+
+  Publish({});
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
+                                                      "GET /vexa/zarnoth/mini/zn.ini 200"}));
+  ExpectFirstVersionIntact();
+  EXPECT_EQ(GameCommandLines().size(), 1u);
+}
+
+// With the publisher's key in the deployment, an unsigned or wrongly signed
+// version file is refused like a failed download: plain HTTP cannot make the
+// launcher fetch anything else.
+TEST_F(LauncherGameInstallTest, AnUnsignedOrForgedVersionFileIsRefused) {
+  InstallFirstVersion();
+  const std::string offer = "[VERSION]\r\nGameVersion=6.6.6\r\nText=6.6.6\r\nFileName=zn.zip\r\n";
+  const std::string forged = SignedVersionFile("[VERSION]\r\nGameVersion=1.0.1\r\n", VersionFileRole::Game);
+  // A signature the publisher made, but for other values.
+  const size_t at = forged.find("Signature=");
+  const std::string forgedSignature = forged.substr(at, forged.find("\r\n", at) + 2 - at);
+  for (const std::string& served : {offer, "[VERSION]\r\n" + forgedSignature + offer.substr(11),
+                                    SignedVersionFile(offer, VersionFileRole::Launcher)}) {
+    WriteFileBytes(ServerFile("mini/zn.ini"), served);
+    ExpectGameVersionFileRefused();
+    ExpectFirstVersionIntact();
+    fs::remove(m_launcherStderr);
+  }
+}
