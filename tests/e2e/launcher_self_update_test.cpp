@@ -96,4 +96,40 @@ TEST_F(SelfUpdateTest, LauncherThatStaysOutdatedReplacesItselfThreeTimesThenStar
   EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{GameLine()}));
 }
 
+// Killed at each step of putting a new launcher in place: launch.exe is at
+// every instant the old or the new program, and the next start ends with the
+// new one installed and the game running.
+class SelfUpdateKillTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SelfUpdateKillTest, LaunchExeIsAlwaysAProgramAndTheNextStartFinishes) {
+  PublishLauncher(EditionLauncher("agent2-2055"));
+  PlaceLauncher(BuiltLauncher(), Install("launch.exe"));
+  const std::string oldBytes = ReadFileBytes(BuiltLauncher());
+  const std::string newBytes = ReadFileBytes(EditionLauncher("agent2-2055"));
+  const std::string login = "GameUrl=" + LoginUrl();
+  m_launcherEnvironment["ZN_FAULT_AT"] = GetParam();
+  RunAndWaitForAll(Install("launch.exe"), login);
+  const std::string afterKill = ReadFileBytes(Install("launch.exe"));
+  EXPECT_TRUE(afterKill == oldBytes || afterKill == newBytes) << "launch.exe is neither program";
+  EXPECT_TRUE(GameCommandLines(false).empty()) << "the step was never reached";
+
+  m_launcherEnvironment.erase("ZN_FAULT_AT");
+  ASSERT_EQ(RunAndWaitForAll(Install("launch.exe"), login), 0) << StderrText();
+  EXPECT_EQ(ReadFileBytes(Install("launch.exe")), newBytes);
+  for (const char* leftover : {"launch.exe.bak", "znTemp.exe", "launchTemp.ini"}) {
+    EXPECT_FALSE(fs::exists(Install(leftover))) << leftover;
+  }
+  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{GameLine()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SelfUpdateKillTest,
+                         ::testing::Values("download-done#2", "launcher-backed-up", "launcher-replaced"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& ch : name) {
+                             if (ch == '-' || ch == '#') ch = '_';
+                           }
+                           return name;
+                         });
+
 }  // namespace
