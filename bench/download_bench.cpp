@@ -1,7 +1,8 @@
 // Download of a 256 MiB file from a loopback server into a file: the
 // launcher's download task against `curl -s -o FILE URL`, in the same run,
-// alternating, with the peak memory of the downloading process. The task
-// hashes the bytes as they arrive (SHA-256), as the launcher always does;
+// alternating, with the peak memory and the processor time (user + system)
+// of the downloading process. The task hashes the bytes as they arrive
+// (SHA-256, on a thread beside the transfer), as the launcher always does;
 // each run's digest is checked against the source file's.
 //
 //   download_bench [rounds]                 the comparison (default 5 rounds)
@@ -26,6 +27,23 @@
 namespace {
 
 constexpr uint64_t kFileSize = 256ull * 1024 * 1024;
+
+// Processor seconds of every child waited for so far; the difference around
+// one RunChild is that child's own.
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One measured child: wall time and processor time.
+ChildRun RunMeasured(const std::vector<std::string>& arguments, double& cpuSeconds) {
+  const double before = ChildrenCpuSeconds();
+  const ChildRun run = RunChild(arguments);
+  cpuSeconds = ChildrenCpuSeconds() - before;
+  return run;
+}
 
 int Fetch(const std::string& url, const std::string& nativePath, const std::string& sha256) {
   CRequestQueue queue;  // initialises libcurl, as start-up does
@@ -101,25 +119,30 @@ int Compare(int rounds) {
   const pid_t server = StartServer(source, port);
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/big.bin";
 
-  std::vector<double> curlSeconds, taskSeconds;
+  std::vector<double> curlSeconds, taskSeconds, curlCpu, taskCpu;
   long curlPeak = 0, taskPeak = 0;
   bool failed = false;
   const auto runCurl = [&] {
     std::filesystem::remove(target);
-    const ChildRun run = RunChild({"curl", "-s", "-o", target, url});
+    double cpu = 0;
+    const ChildRun run = RunMeasured({"curl", "-s", "-o", target, url}, cpu);
+    curlCpu.push_back(cpu);
     failed |= run.exitCode != 0 || std::filesystem::file_size(target) != kFileSize;
     curlSeconds.push_back(run.seconds);
     curlPeak = std::max(curlPeak, run.peakKiB);
   };
   const auto runTask = [&] {
     std::filesystem::remove(target);
-    const ChildRun run = RunChild({SelfPath(), "--fetch", url, target, sha256});
+    double cpu = 0;
+    const ChildRun run = RunMeasured({SelfPath(), "--fetch", url, target, sha256}, cpu);
+    taskCpu.push_back(cpu);
     failed |= run.exitCode != 0 || std::filesystem::file_size(target) != kFileSize;
     taskSeconds.push_back(run.seconds);
     taskPeak = std::max(taskPeak, run.peakKiB);
   };
   runCurl();  // warm-up: file cache and server
   curlSeconds.clear();
+  curlCpu.clear();
   for (int round = 0; round < rounds; ++round) {
     if (round % 2) {
       runCurl();
@@ -135,10 +158,10 @@ int Compare(int rounds) {
 
   const double ratio = Median(taskSeconds) / Median(curlSeconds);
   std::printf("download 256 MiB over loopback, %d rounds (medians)\n", rounds);
-  std::printf("  curl -s -o FILE URL : %.3f s, peak %.1f MiB\n", Median(curlSeconds),
-              curlPeak / 1024.0);
-  std::printf("  CLibCurlDownload    : %.3f s, peak %.1f MiB (SHA-256 on)\n", Median(taskSeconds),
-              taskPeak / 1024.0);
+  std::printf("  curl -s -o FILE URL : %.3f s, cpu %.3f s, peak %.1f MiB\n", Median(curlSeconds),
+              Median(curlCpu), curlPeak / 1024.0);
+  std::printf("  CLibCurlDownload    : %.3f s, cpu %.3f s, peak %.1f MiB (SHA-256 on)\n",
+              Median(taskSeconds), Median(taskCpu), taskPeak / 1024.0);
   std::printf("  time ratio task/curl: %.3f (target <= 1.10)\n", ratio);
   std::printf("  peak memory         : %.1f MiB (target <= 32 MiB)\n", taskPeak / 1024.0);
   if (failed) std::printf("  A DOWNLOAD FAILED, CAME OUT SHORT OR HASHED WRONG\n");

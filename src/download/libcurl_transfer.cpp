@@ -7,6 +7,7 @@
 #include "config/log.h"
 #include "download/curl_easy_handle.h"
 #include "download/curl_option.h"
+#include "download/hashing_writer.h"
 #include "download/libcurl_download.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -35,8 +36,9 @@ struct Transfer {
   long status = 0;
   uint64_t written = 0;
   uint64_t announced = 0;  // 0 while the server named no size
-  // The bytes as they are written, so the finished file needs no second read.
-  os::Sha256Hash hash;
+  // Writes the bytes to the file and hashes them beside the transfer, so the
+  // finished file needs no second read.
+  CHashingWriter writer;
 };
 
 // "C:\" of "C:\folder\file"; the path itself when it names no drive.
@@ -110,8 +112,8 @@ size_t OnBodyChunk(char* data, size_t itemSize, size_t itemCount, void* userData
     if (transfer->abort == Abort::None) transfer->abort = Abort::RefusedAnswer;
     return 0;
   }
-  CTargetFile& file = transfer->task->TargetFile();
-  if (!file.Write(data, size)) {
+  if (!transfer->writer.Write(data, size)) {
+    const CTargetFile& file = transfer->task->TargetFile();
     if (file.IsOutOfSpace()) {
       ReportDiskFull(*transfer, transfer->announced != 0 ? transfer->announced : transfer->written + size);
     } else {
@@ -120,9 +122,8 @@ size_t OnBodyChunk(char* data, size_t itemSize, size_t itemCount, void* userData
     }
     return 0;  // libcurl ends the transfer with a write error
   }
-  transfer->hash.Update(data, size);
   transfer->written += size;
-  // A short count makes libcurl end the transfer; the chunk is already written.
+  // A short count makes libcurl end the transfer; the writer already has the chunk.
   return transfer->task->IsCancelRequested() ? size - 1 : size;
 }
 
@@ -207,8 +208,20 @@ void RunLibCurlTransfer(CLibCurlDownload& task) {
     return;
   }
   Transfer transfer{&task};
+  transfer.writer.Begin(file);
   bool succeeded = PerformTransfer(task, transfer);
-  if (!file.Close()) {
+  // The last block reaches the file and the hashing thread ends before the
+  // file closes and before the task hears of the end; a failed or cancelled
+  // attempt does not wait for the blocks still queued.
+  os::Sha256Digest digest{};
+  bool written = true;
+  if (succeeded) {
+    written = transfer.writer.Finish(digest);
+  } else {
+    transfer.writer.Abandon();
+  }
+  const bool closed = file.Close();
+  if (!written || !closed) {
     if (file.IsOutOfSpace() && transfer.abort == Abort::None) {
       ReportDiskFull(transfer, transfer.announced != 0 ? transfer.announced : transfer.written);
     } else {
@@ -219,7 +232,7 @@ void RunLibCurlTransfer(CLibCurlDownload& task) {
   if (succeeded) {
     // The last progress report may predate the last chunk.
     task.SetReceivedBytes(transfer.written);
-    task.SetFinishedFile(transfer.written, os::ToLowerHex(transfer.hash.Final()));
+    task.SetFinishedFile(transfer.written, os::ToLowerHex(digest));
     task.SetCompleted();
   } else {
     DiscardTarget(task);

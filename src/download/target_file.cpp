@@ -4,17 +4,14 @@
 
 #include "platform/files.h"
 
-namespace {
-// Large enough that a fast transfer reaches the disk in few system calls.
-constexpr size_t kWriteBufferSize = 256 * 1024;
-}  // namespace
-
 bool CTargetFile::Open(const std::wstring& path) {
   Close();
   m_outOfSpace = false;
   m_file = os::WFOpen(path, L"wb");
   if (m_file == nullptr) return false;
-  std::setvbuf(m_file, nullptr, _IOFBF, kWriteBufferSize);
+  // The bytes come in whole blocks (CHashingWriter): each one goes to the
+  // system in one call, without a copy into a buffer of the C runtime's.
+  std::setvbuf(m_file, nullptr, _IONBF, 0);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The file a download attempt writes: opened (created or emptied) when the
-// attempt begins and closed exactly once when it ends.
+// attempt begins and closed exactly once when it ends. Unbuffered: each Write
+// reaches the system at once, so callers write in large blocks.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +17,7 @@ class CTargetFile {
   bool Open(const std::wstring& path);
   // Writes all bytes or reports failure (for example a full disk).
   bool Write(const void* data, size_t size);
-  // Flushes and closes; false when buffered bytes could not be written.
+  // Closes; false when the system reports that written bytes were lost.
   bool Close();
   bool IsOpen() const { return m_file != nullptr; }
   // The last failed Write or Close failed for lack of space on the drive.

@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "download/download_test_environment.h"
 #include "platform/drives.h"
@@ -217,10 +220,14 @@ TEST_F(LibCurlDownloadTest, TargetFileThatCannotBeCreatedFailsWithSix) {
 }
 
 // Every write to /dev/full fails for lack of space; the target in the install
-// folder is a link to it, so the attempt's file is the link, which goes.
-TEST_F(LibCurlDownloadTest, WriteWithoutSpaceFailsWithDiskFullAndRemovesTheFile) {
+// folder is a link to it, so the attempt's file is the link, which goes. A
+// body of several blocks fails while it arrives, one smaller than a block when
+// its last block is written after the transfer.
+class WriteWithoutSpaceTest : public LibCurlDownloadTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(WriteWithoutSpaceTest, FailsWithDiskFullAndRemovesTheFile) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  m_body = PatternBytes(1024 * 1024);
+  m_body = PatternBytes(GetParam());
   m_http.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content(m_body, "application/zip");
   });
@@ -235,7 +242,11 @@ TEST_F(LibCurlDownloadTest, WriteWithoutSpaceFailsWithDiskFullAndRemovesTheFile)
   EXPECT_FALSE(os::PathFileExistsW(InstallPath(L"zn.zip")));
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
   EXPECT_NE(LogText().find(L"Disk full: C:\\Zarnoth\\zn.zip"), std::wstring::npos);
+  EXPECT_TRUE(task.GetSha256().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(BodySizes, WriteWithoutSpaceTest,
+                         ::testing::Values(size_t{1024 * 1024}, size_t{100000}));
 
 // The server announces more than the drive holds: the attempt ends when the
 // headers arrive, before a byte is written.
@@ -344,8 +355,12 @@ TEST_F(LibCurlDownloadTest, AddressWithUserInfoReachesNoHost) {
 // The transfer fetches the parser's address: blanks and characters outside
 // ASCII arrive escaped in the request line.
 TEST_F(LibCurlDownloadTest, FetchesTheNormalisedAddress) {
+  // Written by a server thread; the socket that orders it before the check
+  // runs through code the thread sanitizer does not see, hence the lock.
+  std::mutex seenLock;
   std::string seenPath;
   m_http.server().Get(R"(/.*)", [&](const httplib::Request& request, httplib::Response& response) {
+    const std::lock_guard<std::mutex> hold(seenLock);
     seenPath = request.target;
     response.set_content("ok", "text/plain");
   });
@@ -354,6 +369,7 @@ TEST_F(LibCurlDownloadTest, FetchesTheNormalisedAddress) {
   task.Start(m_http.Url("/a b/") + L"\u00e9.ini?q=1", InstallPath(L"zn.ini"));
   ASSERT_TRUE(WaitForEnd(task));
   EXPECT_EQ(task.GetError(), 0);
+  const std::lock_guard<std::mutex> hold(seenLock);
   EXPECT_EQ(seenPath, "/a%20b/%c3%a9.ini?q=1");
 }
 
@@ -415,6 +431,80 @@ TEST_F(LibCurlDownloadTest, StopWhileDataFlowsEndsTheAttemptAndClosesTheFile) {
   EXPECT_EQ(ReadInstallFile(L"zn.zip"), "second attempt");
   EXPECT_EQ(task.GetSha256(), os::Sha256Hex("second attempt")) << "of this attempt's bytes only";
 }
+
+// Bodies of several megabytes sent in uneven pieces: the digest is of the
+// bytes of the attempt that finished, however the attempts before it ended.
+enum class Restart { None, WhileRunning, AfterFinishing };
+
+struct HashedBodyCase {
+  const char* name;
+  Restart restart;
+};
+
+// Serves `body` at `path` in pieces of the given sizes in turn; holds the rest
+// back once `holdAfter` bytes are out, until `release` is set. The body and
+// the flag must outlive the server.
+void ServeInPieces(LocalHttpServer& http, const std::string& path, const std::string& body,
+                   std::vector<size_t> pieces, size_t holdAfter, const std::atomic<bool>& release) {
+  const std::string* bytes = &body;
+  const std::atomic<bool>* released = &release;
+  http.server().Get(path, [&http, bytes, released, pieces, holdAfter](const httplib::Request&,
+                                                                      httplib::Response& response) {
+    auto turn = std::make_shared<size_t>(0);
+    response.set_content_provider(
+        bytes->size(), "application/zip",
+        [&http, bytes, released, pieces, holdAfter, turn](size_t offset, size_t, httplib::DataSink& sink) {
+          if (offset >= holdAfter) {
+            while (!*released && http.Pause(5)) {
+            }
+          }
+          const size_t piece = std::min(pieces[(*turn)++ % pieces.size()], bytes->size() - offset);
+          return sink.write(bytes->data() + offset, piece);
+        });
+  });
+}
+
+class HashedBodyTest : public LibCurlDownloadTest, public ::testing::WithParamInterface<HashedBodyCase> {};
+
+TEST_P(HashedBodyTest, DigestIsOfTheLastAttemptsBytes) {
+  // Declared before the server, so they outlive its threads.
+  const std::string first = PatternBytes(6 * 1024 * 1024 + 4321);
+  const std::string second = PatternBytes(5 * 1024 * 1024 + 77).substr(13) + "tail";
+  std::atomic<bool> release{false};
+  LocalHttpServer http;
+  const Restart restart = GetParam().restart;
+  ServeInPieces(http, "/first", first, {1, 70001, 262144, 4095, 300007, 8},
+                restart == Restart::WhileRunning ? 3 * 1024 * 1024 : first.size(), release);
+  ServeInPieces(http, "/second", second, {262145, 3, 65536, 123457}, second.size(), release);
+  http.Start();
+
+  CLibCurlDownload task;
+  task.Start(http.Url(restart == Restart::None ? "/second" : "/first"), InstallPath(L"zn.zip"));
+  if (restart == Restart::WhileRunning) {
+    // Blocks of the first body are written and queued for the hash by now.
+    ASSERT_TRUE(WaitFor([&] { return task.GetProgress() >= 0.45f; }));
+    ASSERT_FALSE(task.IsFinished());
+    task.ReDownload(http.Url("/second"));
+    release = true;
+  } else if (restart == Restart::AfterFinishing) {
+    ASSERT_TRUE(WaitForEnd(task));
+    ASSERT_EQ(task.GetError(), 0);
+    EXPECT_EQ(task.GetSha256(), os::Sha256Hex(first));
+    task.ReDownload(http.Url("/second"));
+  }
+  ASSERT_TRUE(WaitForEnd(task));
+  EXPECT_EQ(task.GetError(), 0);
+  EXPECT_EQ(task.GetAttemptCount(), restart == Restart::None ? 1 : 2);
+  EXPECT_EQ(task.GetReceivedSize(), second.size());
+  EXPECT_EQ(task.GetSha256(), os::Sha256Hex(second));
+  EXPECT_TRUE(ReadInstallFile(L"zn.zip") == second) << "the file differs from the second body";
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, HashedBodyTest,
+                         ::testing::Values(HashedBodyCase{"Single", Restart::None},
+                                           HashedBodyCase{"RestartedWhileRunning", Restart::WhileRunning},
+                                           HashedBodyCase{"RestartedAfterFinishing", Restart::AfterFinishing}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LibCurlDownloadTest, ReDownloadWhileRunningReplacesTheAttempt) {
   ServeEndlessStream(m_http, "/endless", 1024, 5);
