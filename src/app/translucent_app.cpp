@@ -167,8 +167,8 @@ void CTranslucentApp::RunAsForeignCopy(const std::wstring& ownPath, const std::w
   if (Contains(installed, L".")) {
     // A launcher from before numeric build numbers: always replaced.
     WriteLog(L"(" + installed + L") old version");
-    DeleteFileLogged(target);
-    CopyFileContents(ownPath, target);
+    // One replace-existing move: a kill never leaves the folder without launch.exe.
+    InstallStartedCopy(ownPath, target);
     WriteLog(L"ShellExecute " + target);
     StartFile(target);
     return;
@@ -189,12 +189,11 @@ void CTranslucentApp::RunAsForeignCopy(const std::wstring& ownPath, const std::w
     }
   } else {
     WriteLog(L"默认路径的登陆器比运行的版本低 " + installed + L" == " + own);
-    if (os::PathFileExistsW(target)) {
-      WriteLog(L"删除默认路径的登录器 " + target);
-      DeleteFileLogged(target);
-    }
+    // The older one is replaced in one move rather than deleted first, so a
+    // kill in between never leaves the folder without launch.exe.
+    if (os::PathFileExistsW(target)) WriteLog(L"删除默认路径的登录器 " + target);
     WriteLog(L"把运行的版本拷贝到默认路径下(" + ownPath + L"," + target);
-    CopyFileContents(ownPath, target);
+    InstallStartedCopy(ownPath, target);
   }
   StartInstalledLauncher(target);
 }
