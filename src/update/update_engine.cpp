@@ -145,6 +145,7 @@ void CUpdateEngine::EnterStep(UpdateStep step) {
   }
   const std::wstring address = Address(step);
   const std::wstring target = TargetPath(step);
+  m_lastRefusal.clear();
   WriteLog(L"download from: " + address + L" to: " + target);
   if (!target.empty() && os::PathFileExistsW(target)) DeleteFileLogged(target);
   if (!address.empty() && !target.empty()) m_downloads.AddDownload(address, target);
