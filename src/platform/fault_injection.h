@@ -32,6 +32,11 @@ inline constexpr const wchar_t* kFaultInstallIn = L"install-in";
 inline constexpr const wchar_t* kFaultInstallCommit = L"install-commit";
 inline constexpr const wchar_t* kFaultInstallCommitted = L"install-committed";
 
+// The launcher's replacement (system/launcher_file.cpp): the backup copy of
+// the installed launcher is made; the new one has been moved in.
+inline constexpr const wchar_t* kFaultLauncherBackedUp = L"launcher-backed-up";
+inline constexpr const wchar_t* kFaultLauncherReplaced = L"launcher-replaced";
+
 // The exit code of a process ended at a fault point.
 inline constexpr int kFaultExitCode = 77;
 

@@ -100,7 +100,7 @@ bool ReplaceLauncherAtomically(const std::wstring& downloaded, const std::wstrin
     // A read-only launch.exe is still ours to replace.
     if (readOnly) os::SetFileAttributesW(installed, attributes & ~os::kFileAttributeReadonly);
   }
-  os::FaultPoint(L"launcher-backed-up");
+  os::FaultPoint(os::kFaultLauncherBackedUp);
 
   bool moved = false;
   for (int attempt = 1; attempt <= 3 && !moved; ++attempt) {
@@ -109,7 +109,7 @@ bool ReplaceLauncherAtomically(const std::wstring& downloaded, const std::wstrin
     if (!moved) LogFailure(L"MoveFileEx", downloaded, installed);
   }
   if (moved) {
-    os::FaultPoint(L"launcher-replaced");
+    os::FaultPoint(os::kFaultLauncherReplaced);
     WriteLog(L"Launcher replaced " + installed);
   } else if (readOnly) {
     const uint32_t code = os::GetLastError();
