@@ -34,6 +34,7 @@
 #include "update/demo_translucent_dlg.h"
 #include "update/trusted_update_server.h"
 #include "update/update_flags.h"
+#include "web/imp_idispatch.h"
 
 namespace {
 
@@ -253,6 +254,7 @@ void CTranslucentApp::RunMainWindow() {
       WriteLog(L"Untrusted LastResUrl ignored: " + remembered);
     }
   }
+  m_scriptObject = std::make_unique<CImpIDispatch>();
   m_downloads = std::make_unique<CDownloadList>();
   m_requests = std::make_unique<CRequestQueue>();
   auto window = std::make_unique<CDemoTranslucentDlg>(BackgroundImageId(), L"PNG", m_strCommandLine);
@@ -273,6 +275,8 @@ bool CTranslucentApp::NewLauncherDownloadedCompletely() const {
 int CTranslucentApp::ExitInstance() {
   // A new launcher counts only when its download ended complete and without
   // error; a partial file must never take the installed launcher's place.
+  // The window is gone: no page can reach the script object any more.
+  m_scriptObject.reset();
   const bool completeNewLauncher = !g_bLauncherFileConsistent && NewLauncherDownloadedCompletely();
   if (m_downloads && !m_downloads->IsEmpty()) m_downloads->StopAllDownloads();
   if (completeNewLauncher) {

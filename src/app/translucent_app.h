@@ -9,6 +9,7 @@ class LaunchSettings;
 class Config;
 class CDownloadList;
 class CRequestQueue;
+class CImpIDispatch;
 
 class CTranslucentApp {
  public:
@@ -49,6 +50,8 @@ class CTranslucentApp {
   std::unique_ptr<MessageTable> m_messages;
   std::unique_ptr<LaunchSettings> m_settings;
   std::unique_ptr<Config> m_config;
+  // The one object page script reaches as window.external (the running copy only).
+  std::unique_ptr<CImpIDispatch> m_scriptObject;
   std::unique_ptr<CDownloadList> m_downloads;
   std::unique_ptr<CRequestQueue> m_requests;
 };
