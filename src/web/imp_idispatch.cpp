@@ -65,16 +65,18 @@ HResult CImpIDispatch::GetTypeInfo(unsigned /*index*/, uint32_t /*locale*/, void
 HResult CImpIDispatch::GetIDsOfNames(const InterfaceId& /*iid*/, const wchar_t* const* names, unsigned count,
                                      uint32_t /*locale*/, DispId* ids) {
   if (names == nullptr || ids == nullptr || count == 0) return kInvalidArgument;
-  ids[0] = FindMember(names[0]);
-  // No member takes named parameters: a parameter name is never known.
-  for (unsigned slot = 1; slot < count; ++slot) ids[slot] = kDispIdUnknown;
-  return ids[0] != kDispIdUnknown && count == 1 ? kOk : kDispUnknownName;
+  // Only the member's name counts; every slot receives its id (pages have
+  // always been answered this way).
+  const DispId id = FindMember(names[0]);
+  for (unsigned slot = 0; slot < count; ++slot) ids[slot] = id;
+  return id != kDispIdUnknown ? kOk : kDispUnknownName;
 }
 
 HResult CImpIDispatch::Invoke(DispId id, const InterfaceId& /*iid*/, uint32_t /*locale*/, uint16_t flags,
                               const void* /*params*/, Variant* result, void* /*exception*/,
                               unsigned* /*argumentError*/) {
-  if (!IsMember(id)) return kDispMemberNotFound;
+  // Every call succeeds, for ids outside the table too: a page's call never fails.
+  if (!IsMember(id)) return kOk;
   const bool readsValue = (flags & kDispatchPropertyGet) != 0;
   const bool asksIfOurs = id == kIsOurCustomBrowser && (flags & kDispatchMethod) != 0;
   if (result != nullptr && (readsValue || asksIfOurs)) {

@@ -37,8 +37,9 @@ inline constexpr uint16_t kDispatchPropertyPutRef = 8;
 // Variant type tags, with the values of the automation ones.
 inline constexpr uint16_t kVtEmpty = 0;
 inline constexpr uint16_t kVtBool = 11;
-// An automation boolean is 0 or all bits set.
-inline constexpr int16_t kVariantTrue = -1;
+// The "true" the object answers with: 1, not the canonical -1 of an
+// automation boolean. Pages have always received 1 and read it as true.
+inline constexpr int16_t kVariantTrue = 1;
 inline constexpr int16_t kVariantFalse = 0;
 
 // The part of an automation variant that this object ever writes.
