@@ -3,6 +3,7 @@
 // and the move of the install folder. What the update engine reports is shown
 // here too (the IUpdateObserver half).
 #include <cwchar>
+#include <optional>
 
 #include "common/url_parts.h"
 #include "common/wide_format.h"
@@ -23,6 +24,7 @@
 #include "platform/processes.h"
 #include "platform/special_folders.h"
 #include "system/application_name.h"
+#include "system/cache_drive_dialog.h"
 #include "system/desktop_shortcut.h"
 #include "system/directory_tree.h"
 #include "system/logged_file_ops.h"
@@ -205,9 +207,10 @@ void CDemoTranslucentDlg::DispatchClickAt(ui::Point point) {
   }
   if (m_rcDrive.ContainsStrictly(point)) {
     if (g_bLauncherFileConsistent) {
-      // The drive-choice dialog comes with the window's look; until then the
-      // click is only recorded.
       WriteLog(L"DriveButton");
+      const std::optional<std::wstring> folder =
+          RunCacheDriveDialog(ProcessCacheDriveChooser(), GetInstallFolder(), GetAgentFolder(GetAgent()));
+      if (folder) MoveInstallFolder(*folder);
     } else {
       ui::ShowMessageBox(nullptr, GetMessage(11), L"", ui::MessageBoxButtons::Ok);
     }
