@@ -83,10 +83,8 @@ std::optional<std::wstring> CDialogSelectPath::OnOk() const {
   const std::wstring folder = SelectedFolder();
   if (SameFolder(folder, m_installFolder)) return std::nullopt;
   const std::wstring question = L"\t原路径 " + m_installFolder + L"\n\n\t更换为 " + folder;
-  // The toolkit has no OK/Cancel box yet, so the question is an OK box; a
-  // toolkit that answers it with Cancel (headless: ZN_MESSAGEBOX_ANSWER=cancel)
-  // keeps everything where it is.
-  if (ui::ShowMessageBox(nullptr, question, kCacheDriveQuestionCaption, ui::MessageBoxButtons::Ok) != ui::kIdOk) {
+  // Cancel (headless: ZN_MESSAGEBOX_ANSWER=cancel) keeps everything where it is.
+  if (ui::ShowMessageBox(nullptr, question, kCacheDriveQuestionCaption, ui::MessageBoxButtons::OkCancel) != ui::kIdOk) {
     return std::nullopt;
   }
   return folder;

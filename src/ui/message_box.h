@@ -9,7 +9,8 @@ namespace ui {
 
 class Window;
 
-enum class MessageBoxButtons { Ok, YesNo };
+// Ok: OK only; OkCancel: OK (the default) and Cancel; YesNo: Yes and No (the default).
+enum class MessageBoxButtons { Ok, OkCancel, YesNo };
 
 // The button ids a box returns (IDOK, IDCANCEL, IDYES, IDNO).
 inline constexpr int kIdOk = 1;

@@ -125,6 +125,8 @@ TEST_F(HeadlessUiTest, MessageBoxesAreLoggedAndAnsweredByTheConfiguredAnswer) {
       {"yes", ui::MessageBoxButtons::YesNo, ui::kIdYes},
       {"no", ui::MessageBoxButtons::YesNo, ui::kIdNo},
       {"cancel", ui::MessageBoxButtons::Ok, ui::kIdCancel},
+      {nullptr, ui::MessageBoxButtons::OkCancel, ui::kIdOk},
+      {"cancel", ui::MessageBoxButtons::OkCancel, ui::kIdCancel},
       {"ok", ui::MessageBoxButtons::YesNo, ui::kIdOk},
       {"bogus", ui::MessageBoxButtons::YesNo, ui::kIdNo},
   };
