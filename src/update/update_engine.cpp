@@ -233,12 +233,9 @@ std::wstring CUpdateEngine::ProblemWithFetchedFile(UpdateStep step, CHttpDownloa
 void CUpdateEngine::HandleStepFailure(UpdateStep step, CHttpDownload* task) {
   if (task->GetError() == CHttpDownload::kErrorDiskFull) {
     // Asking again cannot help: the player has to make room.
-    m_observer.OnStopPolling();
-    const std::wstring text =
-        FormatWide(PortableWideFormat(GetMessage(22)).c_str(), task->GetDiskFullDrive().substr(0, 2).c_str(),
-                   FormatByteSize(task->GetDiskNeededBytes()).c_str(), FormatByteSize(task->GetDiskFreeBytes()).c_str());
-    m_observer.OnMessageBox(text, GetMessage(15), ui::MessageBoxButtons::Ok, step != UpdateStep::GameArchive);
-    m_observer.OnCloseLauncher(CloseCode::GiveUp);
+    GiveUpWith(DiskFullText(task->GetDiskFullDrive().substr(0, 2), task->GetDiskNeededBytes(),
+                            task->GetDiskFreeBytes()),
+               step != UpdateStep::GameArchive);
     return;
   }
   const StepRow& row = *FindStepRow(step);
@@ -261,11 +258,8 @@ void CUpdateEngine::HandleStepFailure(UpdateStep step, CHttpDownload* task) {
 }
 
 void CUpdateEngine::GiveUp(UpdateStep step, const std::wstring& address, CHttpDownload* task) {
-  m_observer.OnStopPolling();
-  // No empty or partial file of a given-up download stays behind.
-  if (os::PathFileExistsW(task->GetPath())) DeleteFileLogged(task->GetPath());
   // A file that arrived but was refused is named as damaged, not as a
-  // failed download.
+  // failed download. (A failed or refused attempt has removed its file.)
   const bool refused = task->GetError() == 0 && !m_lastRefusal.empty();
   constexpr int kDamagedFile = 1024;
   const std::wstring text =
@@ -274,9 +268,18 @@ void CUpdateEngine::GiveUp(UpdateStep step, const std::wstring& address, CHttpDo
           : FormatWide(PortableWideFormat(GetMessage(16)).c_str(), address.c_str(), task->GetPath().c_str(),
                        refused ? kDamagedFile : task->GetError());
   // The archive's box has no owner window; the others belong to the window.
-  m_observer.OnMessageBox(text, GetMessage(15), ui::MessageBoxButtons::Ok,
-                          step != UpdateStep::GameArchive);
+  GiveUpWith(text, step != UpdateStep::GameArchive);
+}
+
+void CUpdateEngine::GiveUpWith(const std::wstring& text, bool ownedByWindow) {
+  m_observer.OnStopPolling();
+  m_observer.OnMessageBox(text, GetMessage(15), ui::MessageBoxButtons::Ok, ownedByWindow);
   m_observer.OnCloseLauncher(CloseCode::GiveUp);
+}
+
+std::wstring CUpdateEngine::DiskFullText(const std::wstring& drive, uint64_t needed, uint64_t freeBytes) {
+  return FormatWide(PortableWideFormat(GetMessage(22)).c_str(), drive.c_str(), FormatByteSize(needed).c_str(),
+                    FormatByteSize(freeBytes).c_str());
 }
 
 std::wstring CUpdateEngine::OfferedVersion(VersionKind kind) {
@@ -452,22 +455,17 @@ void CUpdateEngine::OnGameArchiveFetched() {
 }
 
 void CUpdateEngine::GiveUpInstall(const GameInstallResult& result) {
-  m_observer.OnStopPolling();
-  std::wstring text;
   switch (result.outcome) {
     case GameInstallResult::Outcome::DiskFull:
-      text = FormatWide(PortableWideFormat(GetMessage(22)).c_str(), result.drive.c_str(),
-                        FormatByteSize(result.neededBytes).c_str(), FormatByteSize(result.freeBytes).c_str());
+      GiveUpWith(DiskFullText(result.drive, result.neededBytes, result.freeBytes), false);
       break;
     case GameInstallResult::Outcome::FileInUse:
-      text = FormatWide(PortableWideFormat(GetMessage(23)).c_str(), result.detail.c_str());
+      GiveUpWith(FormatWide(PortableWideFormat(GetMessage(23)).c_str(), result.detail.c_str()), false);
       break;
     default:
-      text = FormatWide(PortableWideFormat(GetMessage(24)).c_str(), m_gameZip.c_str());
+      GiveUpWith(FormatWide(PortableWideFormat(GetMessage(24)).c_str(), m_gameZip.c_str()), false);
       break;
   }
-  m_observer.OnMessageBox(text, GetMessage(15), ui::MessageBoxButtons::Ok, false);
-  m_observer.OnCloseLauncher(CloseCode::GiveUp);
 }
 
 void CUpdateEngine::OnUpdatesFinished() {

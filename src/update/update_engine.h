@@ -9,6 +9,7 @@
 // it into the four step addresses (InitDownloadUrl) and owns them, with the
 // archive's file name. No other code builds update addresses.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ class CUpdateEngine {
   void HandOverToNewLauncher();
   void OnGameVersionFetched();
   void OnGameArchiveFetched();
+  // Stops the polling, shows the text (caption message 15) and closes.
+  void GiveUpWith(const std::wstring& text, bool ownedByWindow);
+  static std::wstring DiskFullText(const std::wstring& drive, uint64_t needed, uint64_t freeBytes);
   // The game could not be installed: the cause in a box, then close.
   void GiveUpInstall(const struct GameInstallResult& result);
   // Why a file that arrived whole must not be used (empty: it may).

@@ -18,20 +18,17 @@ namespace {
 
 class LauncherGameInstallTest : public LauncherRun {
  protected:
-  fs::path ServerFile(const std::string& relative) const { return m_serverRoot / "vexa/zarnoth" / relative; }
   // Replaces a published version file by hand (as a broken server would),
   // signed with the publisher's key: what it says is the server's word.
   void RewriteVersionFile(const std::string& relative, const std::string& text) {
     const VersionFileRole role = relative.ends_with("zn.ini") ? VersionFileRole::Game : VersionFileRole::Launcher;
     WriteFileBytes(ServerFile(relative), SignedVersionFile(text, role));
   }
-  std::string Stderr() const { return ReadFileBytes(m_launcherStderr); }
-  bool StderrHas(const std::string& text) const { return Stderr().find(text) != std::string::npos; }
   // The first install of version 1.0.0, then the log and requests forgotten.
   void InstallFirstVersion() {
     Publish({});
     Serve();
-    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
     ASSERT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.0");
     TakeRequests();
     fs::remove(m_gameRecord);
@@ -40,12 +37,12 @@ class LauncherGameInstallTest : public LauncherRun {
   // A run whose game version file is unusable: asked three times, then
   // given up as a damaged file.
   void ExpectGameVersionFileRefused() {
-    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
                                                         "GET /vexa/zarnoth/mini/zn.ini 200",
                                                         "GET /vexa/zarnoth/mini/zn.ini 200",
                                                         "GET /vexa/zarnoth/mini/zn.ini 200"}));
-    EXPECT_TRUE(StderrHas("错误码：1024")) << Stderr();
+    EXPECT_TRUE(StderrHas("错误码：1024")) << StderrText();
   }
   void ExpectFirstVersionIntact() {
     EXPECT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.0");
@@ -102,8 +99,8 @@ TEST_F(LauncherGameInstallTest, ADamagedArchiveLeavesTheInstalledGamePlayable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFileBytes(ServerFile("mini/zn.zip"), c.bytes);
-    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
-    EXPECT_TRUE(StderrHas("MessageBox:文件下载失败 下载的游戏更新包已损坏：")) << Stderr();
+    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+    EXPECT_TRUE(StderrHas("MessageBox:文件下载失败 下载的游戏更新包已损坏：")) << StderrText();
     ExpectFirstVersionIntact();
     EXPECT_FALSE(fs::exists(Install("zn.zip")));
     EXPECT_TRUE(GameCommandLines(false).empty());
@@ -112,7 +109,7 @@ TEST_F(LauncherGameInstallTest, ADamagedArchiveLeavesTheInstalledGamePlayable) {
   }
   // The server mended: the update goes through.
   WriteFileBytes(ServerFile("mini/zn.zip"), good);
-  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
   EXPECT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.1");
   EXPECT_EQ(GameCommandLines().size(), 1u);
 }
@@ -123,13 +120,13 @@ TEST_F(LauncherGameInstallTest, AVersionFileWithoutItsVersionIsNeverAccepted) {
   InstallFirstVersion();
   const std::string good = ReadFileBytes(ServerFile("mini/zn.ini"));
   RewriteVersionFile("mini/zn.ini", "<html>maintenance</html>");
-  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
-  EXPECT_TRUE(StderrHas("校验登录器版本号失败，将运行旧版本")) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+  EXPECT_TRUE(StderrHas("校验登录器版本号失败，将运行旧版本")) << StderrText();
   ExpectFirstVersionIntact();
   TakeRequests();
 
   RewriteVersionFile("mini/zn.ini", good);
-  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
   // The server is back at the installed version: nothing to download.
   EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
                                                       "GET /vexa/zarnoth/mini/zn.ini 200"}));
@@ -142,8 +139,8 @@ TEST_F(LauncherGameInstallTest, AGivenUpArchiveDownloadLeavesNoFile) {
   newer.gameVersion = "1.0.1";
   Publish(newer);
   fs::remove(ServerFile("mini/zn.zip"));
-  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
-  EXPECT_TRUE(StderrHas("错误码：6")) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+  EXPECT_TRUE(StderrHas("错误码：6")) << StderrText();
   EXPECT_FALSE(fs::exists(Install("zn.zip")));
   ExpectFirstVersionIntact();
 }
@@ -163,7 +160,7 @@ TEST_F(LauncherGameInstallTest, AKillDuringTheUnpackThenAServerBackAtTheOldVersi
   TakeRequests();
 
   Publish({});
-  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
   EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
                                                       "GET /vexa/zarnoth/mini/zn.ini 200"}));
   ExpectFirstVersionIntact();

@@ -18,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HostileServerTest : public LauncherRun {
- protected:
-  fs::path ServerFile(const std::string& relative) const { return m_serverRoot / "vexa/zarnoth" / relative; }
-  std::string Stderr() const { return ReadFileBytes(m_launcherStderr); }
-  bool StderrHas(const std::string& text) const { return Stderr().find(text) != std::string::npos; }
-};
+class HostileServerTest : public LauncherRun {};
 
 }  // namespace
 
@@ -43,7 +38,7 @@ TEST_F(HostileServerTest, AnAddressWithABackslashAtNamesNoOtherHost) {
   other.Start();
   const std::string hostile = "http://127.0.0.1\\@localhost:" + std::to_string(other.port()) +
                               "/vexa/zarnoth/?ip=1&port=2&userid=u&fatigue=0&signature=s";
-  ASSERT_EQ(RunLauncher("GameUrl=" + hostile), 0) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + hostile), 0) << StderrText();
   EXPECT_EQ(asked.load(), 0);
   EXPECT_TRUE(LogHas("Untrusted GameUrl refused: " + hostile));
   // The edition's own server is used instead (and it is not running here).
@@ -76,12 +71,12 @@ TEST_F(HostileServerTest, ADamagedNewLauncherIsNeverInstalled) {
     for (const char* name : {"launch.txt", "launch.doc", "launch.exe"}) {
       WriteFileBytes(ServerFile(std::string("mini/newlaunch/vexa/") + name), c.bytes);
     }
-    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
                                                         "GET /vexa/zarnoth/mini/newlaunch/vexa/launch.txt 200",
                                                         "GET /vexa/zarnoth/mini/newlaunch/vexa/launch.doc 200",
                                                         "GET /vexa/zarnoth/mini/newlaunch/vexa/launch.exe 200"}));
-    EXPECT_TRUE(StderrHas("错误码：1024")) << Stderr();
+    EXPECT_TRUE(StderrHas("错误码：1024")) << StderrText();
     EXPECT_EQ(ReadFileBytes(Install("launch.exe")), installed);
     EXPECT_FALSE(fs::exists(Install("launch.ini")));
     EXPECT_FALSE(fs::exists(Install("znTemp.exe")));
@@ -95,7 +90,7 @@ TEST_F(HostileServerTest, ADamagedNewLauncherIsNeverInstalled) {
 TEST_F(HostileServerTest, AnArchiveNamingTheLaunchersFilesIsRefused) {
   Publish({});
   Serve();
-  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
   TakeRequests();
   fs::remove(m_launcherStderr);
   const std::string launcher = ReadFileBytes(Install("launch.exe"));
@@ -110,8 +105,8 @@ TEST_F(HostileServerTest, AnArchiveNamingTheLaunchersFilesIsRefused) {
   // A signed version file that names no size or hash, so only the archive's own check stands.
   WriteFileBytes(ServerFile("mini/zn.ini"),
                  SignedVersionFile("[VERSION]\r\nGameVersion=1.0.1\r\nText=1.0.1\r\nFileName=zn.zip\r\n", VersionFileRole::Game));
-  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << Stderr();
-  EXPECT_TRUE(StderrHas("下载的游戏更新包已损坏")) << Stderr();
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+  EXPECT_TRUE(StderrHas("下载的游戏更新包已损坏")) << StderrText();
   EXPECT_EQ(ReadFileBytes(Install("launch.exe")), launcher);
   EXPECT_EQ(ReadFileBytes(Install("zn.ini")), acceptedIni);
   EXPECT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.0");
@@ -134,8 +129,8 @@ TEST_F(HostileServerTest, ARedirectIsAFailedAttemptNotAFile) {
   redirecting.Start();
   const std::string login = "GameUrl=" + std::string("http://127.0.0.1:") + std::to_string(redirecting.port()) +
                             "/vexa/zarnoth/?ip=127.0.0.1&port=7000&userid=player1&fatigue=0&signature=5f3a";
-  ASSERT_EQ(RunLauncher(login), 0) << Stderr();
-  EXPECT_TRUE(StderrHas("错误码：6")) << Stderr();
+  ASSERT_EQ(RunLauncher(login), 0) << StderrText();
+  EXPECT_TRUE(StderrHas("错误码：6")) << StderrText();
   EXPECT_FALSE(fs::exists(Install("zn.ini")));
   EXPECT_FALSE(fs::exists(Install("znTemo.ini")));
   EXPECT_TRUE(GameCommandLines(false).empty());

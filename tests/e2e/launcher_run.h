@@ -83,6 +83,11 @@ class LauncherRun : public ::testing::Test {
   std::vector<std::string> MessageBoxes() const;
   // Everything the launcher processes wrote to standard error.
   std::string StderrText() const;
+  bool StderrHas(const std::string& text) const { return StderrText().find(text) != std::string::npos; }
+  // A published file of the default update folder (below the server root).
+  std::filesystem::path ServerFile(const std::string& relative) const {
+    return m_serverRoot / "vexa/zarnoth" / relative;
+  }
   std::string FirstMac() const;
 
   // The install folder (C:\<m_installFolderName>\) as a Linux path.
