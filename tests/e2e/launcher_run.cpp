@@ -218,7 +218,13 @@ std::vector<std::string> LauncherRun::TakeRequests() {
 }
 
 std::vector<std::string> LauncherRun::GameCommandLines(bool expectOne) {
-  for (int i = 0; expectOne && i < 500 && !fs::exists(m_gameRecord); ++i) {
+  // The game is started detached and may still be writing its line when the
+  // launcher has ended: wait for a complete line, not just for the file.
+  const auto lineComplete = [this] {
+    const std::string text = ReadFileBytes(m_gameRecord);
+    return !text.empty() && text.back() == '\n';
+  };
+  for (int i = 0; expectOne && i < 500 && !lineComplete(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return ReadLines(m_gameRecord);
