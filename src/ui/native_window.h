@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "ui/drawing.h"
 #include "ui/geometry.h"
 
 namespace ui {
@@ -23,6 +24,8 @@ class NativeWindow {
   virtual void Minimize() = 0;
   // Moves and sizes the window (screen coordinates).
   virtual void SetBounds(const Rect& bounds) = 0;
+  // Shows a rendered frame as the window's whole look (layered dialogs only).
+  virtual void PresentFrame(const Frame& frame) = 0;
 };
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 // The colour-keyed companion dialog laid exactly over a layered dialog; it
 // hosts the web page and the text labels.
 #pragma once
+#include <vector>
+
+#include "ui/translucent_static.h"
 #include "ui/window.h"
 
 class CStandardDialog : public ui::Window {
@@ -13,6 +16,9 @@ class CStandardDialog : public ui::Window {
     Show();
     return true;
   }
+  // The dialog's text labels, in the order they were added.
+  void AddLabel(CTranslucentStatic* label) { m_labels.push_back(label); }
+  const std::vector<CTranslucentStatic*>& Labels() const { return m_labels; }
   int TemplateId() const { return m_templateId; }
   unsigned ColorKey() const { return m_colorKey; }
   ui::Window* Parent() const { return m_parent; }
@@ -21,4 +27,5 @@ class CStandardDialog : public ui::Window {
   int m_templateId;
   unsigned m_colorKey;
   ui::Window* m_parent;
+  std::vector<CTranslucentStatic*> m_labels;
 };

@@ -2,8 +2,11 @@
 // disabled, hover, pressed, selected), chosen from its hover, pressed,
 // selected and enabled state.
 #pragma once
-#include <string>
+#include <array>
+#include <memory>
 
+#include "ui/drawing.h"
+#include "ui/resource_image.h"
 #include "ui/translucent_wnd.h"
 
 class CTranslucentButton : public CTranslucentWnd {
@@ -19,16 +22,21 @@ class CTranslucentButton : public CTranslucentWnd {
 
   using CTranslucentWnd::CTranslucentWnd;
 
-  // The images are PNG resources of the given type name; the normal one
-  // becomes the current image.
-  void LoadImageList(const wchar_t* type, Images images);
-  const Images& GetImages() const { return m_images; }
-  const std::wstring& ImageType() const { return m_type; }
-  // The image the button shows now (0 before images are loaded).
-  int CurrentImage() const { return m_currentImage; }
+  // Loads the images of the given resource type; the normal one becomes the
+  // current image and gives the button its size. False, with no images at
+  // all, when there is no loadable normal image.
+  bool LoadStateImages(Images ids, const wchar_t* type, ui::ModuleHandle module = nullptr);
+  // The resource ids loaded (all 0 when loading failed).
+  Images GetImages() const {
+    return {m_ids[kNormal], m_ids[kDisabled], m_ids[kHover], m_ids[kPressed], m_ids[kSelected]};
+  }
+  // The resource id of the image the button shows now (0: none).
+  int CurrentImage() const;
   // A check button toggles its selected look on each click on it.
   void SetCheckStyle(bool check) { m_checkStyle = check; }
   bool IsSelected() const { return m_selected; }
+
+  void Draw(ui::Canvas& canvas) const override;
 
   void OnMouseMove(ui::Point point) override;
   void OnMouseHover() override;
@@ -41,11 +49,14 @@ class CTranslucentButton : public CTranslucentWnd {
   void RefreshState() override;
 
  private:
-  int ChooseImage() const;
+  enum Slot { kNormal, kDisabled, kHover, kPressed, kSelected, kSlotCount, kNone = -1 };
 
-  std::wstring m_type;
-  Images m_images;
-  int m_currentImage = 0;
+  int ChooseSlot() const;
+  void FreeImages();
+
+  std::array<int, kSlotCount> m_ids{};
+  std::array<std::unique_ptr<ui::Image>, kSlotCount> m_images;
+  int m_current = kNone;
   bool m_hover = false;
   bool m_pressed = false;
   bool m_selected = false;

@@ -1,14 +1,32 @@
 #include "ui/translucent_dialog.h"
 
-#include "ui/toolkit.h"
+#include <optional>
 
-CTranslucentDialog::CTranslucentDialog(int templateId, int backgroundImageId,
-                                       const wchar_t* imageType)
-    : m_templateId(templateId), m_backgroundImageId(backgroundImageId), m_imageType(imageType) {}
+#include "platform/code_pages.h"
+#include "platform/environment.h"
+#include "ui/toolkit.h"
+#include "ui/translucent_static.h"
+
+CTranslucentDialog::CTranslucentDialog(int templateId, int backgroundImageId, const wchar_t* imageType,
+                                       ui::ModuleHandle module)
+    : m_templateId(templateId),
+      m_backgroundImageId(backgroundImageId),
+      m_imageType(imageType),
+      m_background(ui::LoadResourceImage(backgroundImageId, imageType, module)) {}
 
 CTranslucentDialog::~CTranslucentDialog() = default;
 
+ui::Rect CTranslucentDialog::CentredBounds() const {
+  const ui::Rect work = ui::CurrentToolkit().WorkArea();
+  const ui::Size size = ImageSize();
+  // Integer halves truncate toward zero, so a window larger than the work
+  // area overhangs it evenly on both sides.
+  return {work.left + (work.width - size.width) / 2, work.top + (work.height - size.height) / 2, size.width,
+          size.height};
+}
+
 int CTranslucentDialog::DoModal() {
+  SetBounds(CentredBounds());
   CreateNativeWindow(ui::NativeWindowKind::LayeredDialog);
   if (!OnInitDialog()) return -1;
   Show();
@@ -22,11 +40,17 @@ void CTranslucentDialog::EndDialog(int result) { ui::EndModalLoop(*this, result)
 bool CTranslucentDialog::OnInitDialog() {
   m_companion = NewCompanionDialog();
   if (m_companion) {
+    m_companion->SetBounds(Bounds());
     if (Native() != nullptr) m_companion->CreateNativeWindow(ui::NativeWindowKind::Companion);
     m_companion->OnInitDialog();
   }
   SetUpChildControls();
+  RenderLayered();
   return true;
+}
+
+void CTranslucentDialog::OnBoundsChanged() {
+  if (m_companion) m_companion->SetBounds(Bounds());
 }
 
 void CTranslucentDialog::DestroyCompanion() { m_companion.reset(); }
@@ -38,8 +62,46 @@ void CTranslucentDialog::AddTranslucentWnd(CTranslucentWnd* control) {
 }
 
 void CTranslucentDialog::RequestRender(CTranslucentWnd* /*sender*/) {
-  // The drawing of frames joins here; until then a request is only counted.
   ++m_renderRequests;
+  RenderLayered();
+}
+
+void CTranslucentDialog::RenderLayered() {
+  const ui::Size size = ImageSize();
+  auto frame = ui::NewFrame(size.width, size.height);
+  ui::Canvas& canvas = frame->GetCanvas();
+  canvas.DrawImage(*m_background,
+                   {0, 0, static_cast<float>(size.width), static_cast<float>(size.height)});
+  for (const CTranslucentWnd* control : m_controls) {
+    if (control->IsVisible()) control->Draw(canvas);
+  }
+  m_lastFrame = std::move(frame);
+  if (Native() != nullptr) Native()->PresentFrame(*m_lastFrame);
+  DumpFrame();
+}
+
+std::unique_ptr<ui::Frame> CTranslucentDialog::ComposeWithCompanion() const {
+  const ui::Size size = ImageSize();
+  auto picture = ui::NewFrame(size.width, size.height);
+  ui::Canvas& canvas = picture->GetCanvas();
+  if (m_lastFrame) {
+    // The frame itself, as a picture: its pixels are drawn unchanged.
+    canvas.DrawFrame(*m_lastFrame, {0, 0});
+  }
+  if (m_companion) {
+    for (const CTranslucentStatic* label : m_companion->Labels()) {
+      if (label->IsVisible()) label->Draw(canvas);
+    }
+  }
+  return picture;
+}
+
+void CTranslucentDialog::DumpFrame() const {
+  // A way to look at the window without a screen: each render leaves the
+  // window as the player would see it in the file the variable names.
+  const std::optional<std::wstring> dumpPath = os::GetEnvironmentVariableW(L"ZN_RENDER_DUMP");
+  if (!dumpPath || dumpPath->empty()) return;
+  ComposeWithCompanion()->SavePng(os::WideCharToMultiByte(os::kCodePageUtf8, *dumpPath));
 }
 
 CTranslucentWnd* CTranslucentDialog::ControlAt(ui::Point point) const {

@@ -8,14 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "ui/drawing.h"
+#include "ui/geometry.h"
 #include "ui/render_listener.h"
+#include "ui/resource_image.h"
 #include "ui/standard_dialog.h"
 #include "ui/translucent_wnd.h"
 #include "ui/window.h"
 
 class CTranslucentDialog : public ui::Window, public IRenderListener, public IClickListener {
  public:
-  CTranslucentDialog(int templateId, int backgroundImageId, const wchar_t* imageType);
+  // The background picture (a resource of `imageType` in `module`) gives
+  // the window its size and shape.
+  CTranslucentDialog(int templateId, int backgroundImageId, const wchar_t* imageType,
+                     ui::ModuleHandle module = nullptr);
   ~CTranslucentDialog() override;
 
   // Creates the system's windows, the companion and the controls, then runs
@@ -30,9 +36,24 @@ class CTranslucentDialog : public ui::Window, public IRenderListener, public ICl
   CStandardDialog* Companion() const { return m_companion.get(); }
   int BackgroundImageId() const { return m_backgroundImageId; }
 
+  // The background's size: the window's size.
+  ui::Size ImageSize() const { return {m_background->Width(), m_background->Height()}; }
+
   // A control's look changed: the whole window is rendered again.
   void RequestRender(CTranslucentWnd* sender) override;
   int RenderRequestCount() const { return m_renderRequests; }
+  // Renders the window: the background, then every visible control in the
+  // order of registration, source-over on a transparent frame; the frame
+  // goes to the system's window (and to $ZN_RENDER_DUMP as a PNG file).
+  void RenderLayered();
+  // The last frame rendered (null before the first render).
+  const ui::Frame* LastFrame() const { return m_lastFrame.get(); }
+  // The window as the player sees it: the last frame with the companion's
+  // labels over it (the page area stays as the frame has it).
+  std::unique_ptr<ui::Frame> ComposeWithCompanion() const;
+
+  // Keeps the companion exactly over the window.
+  void OnBoundsChanged() override;
   // A control was clicked; the derived dialog decides what that means.
   void OnControlClicked(CTranslucentWnd* /*sender*/) override {}
 
@@ -57,9 +78,15 @@ class CTranslucentDialog : public ui::Window, public IRenderListener, public ICl
   CTranslucentWnd* ControlAt(ui::Point point) const;
   static ui::Point Relative(const CTranslucentWnd& control, ui::Point point);
 
+  // Where the window opens: centred in the work area.
+  ui::Rect CentredBounds() const;
+  void DumpFrame() const;
+
   int m_templateId;
   int m_backgroundImageId;
   std::wstring m_imageType;
+  std::unique_ptr<ui::Image> m_background;
+  std::unique_ptr<ui::Frame> m_lastFrame;
   std::vector<CTranslucentWnd*> m_controls;
   std::unique_ptr<CStandardDialog> m_companion;
   int m_renderRequests = 0;

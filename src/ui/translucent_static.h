@@ -1,7 +1,9 @@
-// A see-through text label of the companion dialog.
+// A see-through text label of the companion dialog: only its glyphs show,
+// in green, over whatever lies behind the companion.
 #pragma once
 #include <string>
 
+#include "ui/drawing.h"
 #include "ui/geometry.h"
 
 class CTranslucentStatic {
@@ -17,6 +19,22 @@ class CTranslucentStatic {
   const ui::Rect& Bounds() const { return m_bounds; }
   void ShowWindow(bool visible) { m_visible = visible; }
   bool IsVisible() const { return m_visible; }
+
+  // Draws the text left-aligned in the label's place (dialog coordinates).
+  void Draw(ui::Canvas& canvas) const {
+    canvas.DrawTextLine(m_text, TextFont(), kTextColour,
+                    {static_cast<float>(m_bounds.left), static_cast<float>(m_bounds.top),
+                     static_cast<float>(m_bounds.width), static_cast<float>(m_bounds.height)},
+                    ui::TextAlign::Left);
+  }
+
+  // Green text (red 0, green 200, blue 0) in the dialog's 9-point face,
+  // which must hold the Chinese and Korean texts.
+  static constexpr ui::Argb kTextColour = 0xFF00C800;
+  static const ui::FontSpec& TextFont() {
+    static const ui::FontSpec font{L"SimSun,WenQuanYi Micro Hei,sans-serif", 9.0f};
+    return font;
+  }
 
  private:
   int m_id;

@@ -3,6 +3,7 @@
 // input arrives through the virtual handlers, which the dialog calls with
 // points in the control's own coordinates.
 #pragma once
+#include "ui/drawing.h"
 #include "ui/geometry.h"
 #include "ui/render_listener.h"
 
@@ -31,6 +32,9 @@ class CTranslucentWnd {
   bool IsVisible() const { return m_visible; }
   void EnableWindow(bool enabled);
   bool IsEnabled() const { return !m_disabled; }
+
+  // Draws the control into its dialog's frame (dialog coordinates).
+  virtual void Draw(ui::Canvas& canvas) const = 0;
 
   // Input, in the control's coordinates (0, 0 is its top-left corner).
   virtual void OnMouseMove(ui::Point /*point*/) {}

@@ -42,8 +42,10 @@ void Window::Minimize() {
 }
 
 void Window::SetBounds(const Rect& bounds) {
+  if (bounds == m_bounds) return;
   m_bounds = bounds;
   if (m_native) m_native->SetBounds(bounds);
+  OnBoundsChanged();
 }
 
 void Window::MoveTo(Point origin) { SetBounds({origin.x, origin.y, m_bounds.width, m_bounds.height}); }

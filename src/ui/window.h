@@ -42,6 +42,9 @@ class Window {
   // The window's place on the screen.
   const Rect& Bounds() const { return m_bounds; }
   void SetBounds(const Rect& bounds);
+  // The window was moved or sized (by the program or, through the toolkit,
+  // by the player).
+  virtual void OnBoundsChanged() {}
   Point ScreenOrigin() const { return {m_bounds.left, m_bounds.top}; }
   void MoveTo(Point origin);
 

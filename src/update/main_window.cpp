@@ -82,25 +82,25 @@ void CDemoTranslucentDlg::ShowLabel(int labelId, bool visible) {
 }
 
 void CDemoTranslucentDlg::SetUpChildControls() {
-  m_btnMinimize.LoadImageList(kPngType, {162, 162, 161, 160});
+  m_btnMinimize.LoadStateImages({162, 162, 161, 160}, kPngType);
   AddTranslucentWnd(&m_btnMinimize);
   m_btnMinimize.Place({1148, 175, 29, 33});
   m_rcMinimize = {1148, 175, 29, 29};
-  m_btnClose.LoadImageList(kPngType, {163, 163, 164, 165});
+  m_btnClose.LoadStateImages({163, 163, 164, 165}, kPngType);
   AddTranslucentWnd(&m_btnClose);
   m_btnClose.Place({1132, 147, 32, 34});
   m_rcClose = {1132, 147, 32, 34};
-  m_progressBar.SetFillImage(kPngType, 186);
+  m_progressBar.SetFillImage(186, kPngType);
   AddTranslucentWnd(&m_progressBar);
   m_progressBar.Place({431, 585, 705, 13});
   m_progressBar.SetPos(0.01f);
-  m_btnDrive.LoadImageList(kPngType, {199, 199, 200, 198});
+  m_btnDrive.LoadStateImages({199, 199, 200, 198}, kPngType);
   AddTranslucentWnd(&m_btnDrive);
   m_btnDrive.Place({432, 603, 28, 17});
   m_rcDrive = {432, 603, 28, 28};
 
   if (GetAgent() == 8) {
-    m_btnQQStart.LoadImageList(kPngType, {220, 223, 221, 222});
+    m_btnQQStart.LoadStateImages({220, 223, 221, 222}, kPngType);
     AddTranslucentWnd(&m_btnQQStart);
     m_btnQQStart.Place({976, 512, 147, 62});
     m_rcQQStart = {976, 512, 147, 62};

@@ -37,6 +37,9 @@ bool CDemoStandardDlg::OnInitDialog() {
   } else {
     m_browser->Place({432, 168, 700, 410});
   }
+  for (CTranslucentStatic* label : {&m_lblStatus, &m_lblUnpacking, &m_lblVersion, &m_lblRemaining, &m_lblDrive}) {
+    AddLabel(label);
+  }
   m_lblStatus.Place({505, 605, 400, 15});
   m_lblUnpacking.Place({505, 605, 400, 15});
   m_lblVersion.Place({900, 605, 400, 15});

@@ -11,7 +11,7 @@ CHECKER = HERE.parent.parent / 'scripts' / 'check-layering'
 
 CASES = [
     # tree, exit code, fragments of the lines it prints
-    ('clean', 0, ['layering: ok (11 files)']),
+    ('clean', 0, ['layering: ok (12 files)']),
     ('factory', 0, ['layering: ok (3 files)']),
     ('literals', 0, ['layering: ok (1 files)']),
     ('upward', 1, ['config/settings.cpp:1: "update/update_flags.h": upward include: update is above config',
@@ -28,6 +28,8 @@ CASES = [
         'ui/window.cpp:1: "ui/headless/headless_toolkit.h": backend folder ui/headless',
         'update/main_window.cpp:1: "ui/headless/headless_toolkit.h": backend folder ui/headless']),
     ('os_header', 1, ['config/settings.cpp:2: <unistd.h>: operating-system header outside src/platform',
+                      'ui/render.cpp:1: <cairo.h>: operating-system header',
+                      'ui/render.cpp:2: <pango/pangocairo.h>: operating-system header',
                       'ui/window.cpp:1: <Windows.h>: operating-system header',
                       'ui/window.cpp:2: <sys/types.h>: operating-system header']),
     ('library', 1, ['system/file_ops.cpp:1: <zlib.h>: zlib/minizip is used only in archive/',

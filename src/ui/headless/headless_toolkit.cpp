@@ -26,6 +26,8 @@ class HeadlessNativeWindow : public NativeWindow {
   void SetVisible(bool) override {}
   void Minimize() override {}
   void SetBounds(const Rect&) override {}
+  // Nothing is shown; the dialog keeps its last frame for whoever looks.
+  void PresentFrame(const Frame&) override {}
 };
 
 int ConfiguredAnswer(MessageBoxButtons buttons) {
