@@ -170,6 +170,17 @@ TEST_F(LayeredRenderTest, WindowOpensCentredInTheWorkAreaAtTheBackgroundsSize) {
   }
 }
 
+TEST_F(LayeredRenderTest, CompanionLiesExactlyOverTheWindowWhereverItMoves) {
+  PlainDialog dialog;
+  dialog.m_withCompanion = true;
+  dialog.m_setUp = [](PlainDialog&) { ui::PostQuitMessage(0); };
+  dialog.DoModal();
+  ASSERT_NE(dialog.m_labelCompanion, nullptr);
+  EXPECT_EQ(dialog.m_labelCompanion->Bounds(), dialog.Bounds());
+  dialog.MoveTo({-40, 300});  // dragged partly off the screen
+  EXPECT_EQ(dialog.m_labelCompanion->Bounds(), (ui::Rect{-40, 300, 1221, 674}));
+}
+
 TEST_F(LayeredRenderTest, ButtonShowsThePictureOfItsStateAtItsPlace) {
   const CTranslucentButton::Images images{220, 223, 221, 222, 223};
   const struct {

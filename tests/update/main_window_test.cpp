@@ -78,6 +78,42 @@ TEST_F(MainWindowLogicTest, ClicksActOnEveryRectangleThatHoldsThePointStrictly) 
   ExpectStillRunning(window);
 }
 
+// The drive button, once the launcher file is settled, opens the cache-drive
+// dialog; only a confirmed choice of another drive moves the install folder.
+TEST_F(MainWindowLogicTest, DriveButtonMovesTheInstallFolderOnlyOnAConfirmedChoice) {
+  const struct {
+    const char* name;
+    const char* choice;    // what the player does in the dialog
+    const char* question;  // and answers to the question before the move
+    bool moved;
+  } cases[] = {
+      {"cancelled dialog", "cancel", "ok", false},
+      {"drive D, question declined", "D", "cancel", false},
+      {"drive D, confirmed", "D", "ok", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartProcess();
+    TestMainWindow& window = OpenWindow();
+    WriteInstallFile(L"launchBin.exe", "launcher");
+    WriteInstallFile(L"zn.exe", "game");
+    ::setenv("ZN_CACHE_DRIVE_CHOICE", c.choice, 1);
+    ::setenv("ZN_MESSAGEBOX_ANSWER", c.question, 1);
+    g_bLauncherFileConsistent = true;
+    window.DispatchClickAt({440, 610});
+    ::unsetenv("ZN_CACHE_DRIVE_CHOICE");
+    ::unsetenv("ZN_MESSAGEBOX_ANSWER");
+    // (A move takes the log along.)
+    if (!c.moved) {
+      EXPECT_TRUE(LogHas(L"DriveButton"));
+    }
+    EXPECT_EQ(std::filesystem::exists(m_drives.Native(L"D:\\vexazarnoth\\zn.exe")), c.moved);
+    EXPECT_EQ(std::filesystem::exists(m_drives.Native(L"C:\\Zarnoth\\zn.exe")), !c.moved);
+    EXPECT_EQ(m_settings->ReadPath(2), c.moved ? L"D:\\vexazarnoth\\" : L"");
+    EndProcess();
+  }
+}
+
 TEST_F(MainWindowLogicTest, CloseButtonClosesOnlyAfterTheUpdates) {
   TestMainWindow& window = OpenWindow();
   ASSERT_TRUE(AcquireSingleInstance());
