@@ -19,6 +19,10 @@ class CStandardDialog : public ui::Window {
   // The dialog's text labels, in the order they were added.
   void AddLabel(CTranslucentStatic* label) { m_labels.push_back(label); }
   const std::vector<CTranslucentStatic*>& Labels() const { return m_labels; }
+  // Closing the companion (its close box, Alt+F4) closes the window it lies over.
+  void OnCloseRequest() override {
+    if (m_parent != nullptr) m_parent->OnCloseRequest();
+  }
   int TemplateId() const { return m_templateId; }
   unsigned ColorKey() const { return m_colorKey; }
   ui::Window* Parent() const { return m_parent; }

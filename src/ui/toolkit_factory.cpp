@@ -5,6 +5,9 @@
 
 #include "platform/environment.h"
 #include "ui/headless/headless_toolkit.h"
+#if defined(ZN_UI_GTK)
+#include "ui/gtk/gtk_toolkit.h"
+#endif
 
 namespace ui {
 
@@ -27,10 +30,12 @@ bool HeadlessRequested() {
 
 std::unique_ptr<Toolkit> CreateToolkit() {
   if (HeadlessRequested()) return headless::CreateToolkit();
-  // Windowed backends join here, each behind its build option, e.g.
-  //   #if defined(ZN_UI_GTK)
-  //   if (DisplayAvailable()) return gtk::CreateToolkit();
-  //   #endif
+#if defined(ZN_UI_GTK)
+  if (DisplayAvailable()) {
+    // A display that cannot be opened leaves the launcher headless, not dead.
+    if (std::unique_ptr<Toolkit> windowed = gtk::CreateToolkit()) return windowed;
+  }
+#endif
   return headless::CreateToolkit();
 }
 

@@ -135,9 +135,11 @@ void CTranslucentDialog::OnMouseLeave() {
   m_underPointer = nullptr;
 }
 
-void CTranslucentDialog::OnLButtonDown(ui::Point point) {
+bool CTranslucentDialog::OnLButtonDown(ui::Point point) {
   m_pressed = ControlAt(point);
-  if (m_pressed != nullptr) m_pressed->OnLButtonDown(Relative(*m_pressed, point));
+  if (m_pressed == nullptr) return false;
+  m_pressed->OnLButtonDown(Relative(*m_pressed, point));
+  return true;
 }
 
 void CTranslucentDialog::OnLButtonUp(ui::Point point) {

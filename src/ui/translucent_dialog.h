@@ -57,11 +57,12 @@ class CTranslucentDialog : public ui::Window, public IRenderListener, public ICl
   // A control was clicked; the derived dialog decides what that means.
   void OnControlClicked(CTranslucentWnd* /*sender*/) override {}
 
-  // Mouse input in window coordinates, as the toolkit delivers it.
-  void OnMouseMove(ui::Point point);
-  void OnMouseLeave();
-  void OnLButtonDown(ui::Point point);
-  void OnLButtonUp(ui::Point point);
+  // Mouse input in window coordinates, as the toolkit delivers it; each goes
+  // to the control under the pointer. A press on no control drags the window.
+  void OnMouseMove(ui::Point point) override;
+  void OnMouseLeave() override;
+  bool OnLButtonDown(ui::Point point) override;
+  void OnLButtonUp(ui::Point point) override;
 
  protected:
   // The companion dialog for this window (the derived dialog's own class).

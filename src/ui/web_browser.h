@@ -10,6 +10,14 @@
 
 namespace ui {
 
+// A name page script may use on window.external, and what reading it as a
+// property and calling it as a method answer (true, or nothing).
+struct ScriptMember {
+  std::wstring m_name;
+  bool m_propertyAnswersTrue = false;
+  bool m_callAnswersTrue = false;
+};
+
 // What the page does that its host may act on. Called on the UI thread.
 class BrowserEvents {
  public:
@@ -26,6 +34,9 @@ class BrowserEvents {
                                     const std::vector<std::wstring>& /*arguments*/) {
     return std::wstring();
   }
+  // The members of the launcher's script object (window.external); a name
+  // not listed is a script error when a page uses it.
+  virtual std::vector<ScriptMember> ScriptObjectMembers() { return {}; }
   // A key pressed in the page (a Windows virtual-key code); true swallows it.
   virtual bool FilterKey(uint32_t /*virtualKey*/) { return false; }
   // The page's context menu is about to open; true keeps it closed.

@@ -27,6 +27,14 @@ class Window {
   // modal loop ends with IDCANCEL.
   virtual void OnCloseRequest();
 
+  // The mouse over a window the launcher draws itself (window coordinates),
+  // as the toolkit delivers it. OnLButtonDown answers whether something in
+  // the window took the press; a press nothing takes drags the window.
+  virtual void OnMouseMove(Point /*point*/) {}
+  virtual void OnMouseLeave() {}
+  virtual bool OnLButtonDown(Point /*point*/) { return false; }
+  virtual void OnLButtonUp(Point /*point*/) {}
+
   // Asks the toolkit for the system's window of this kind; until then the
   // window exists only as state (which is all tests of its logic need).
   void CreateNativeWindow(NativeWindowKind kind);

@@ -11,6 +11,7 @@
 #include "ui/translucent_static.h"
 #include "ui/web_browser.h"
 #include "web/companion_host.h"
+#include "web/imp_idispatch.h"
 
 inline constexpr int kIdCompanionBrowser = 1014;
 inline constexpr int kIdLabelStatus = 1019;     // loading text, speed, "updates done"
@@ -53,6 +54,7 @@ class CDemoStandardDlg : public CStandardDialog,
   void OnBeforeNavigate(const std::wstring& url, bool& cancel) override { BeforeNavigate2(url, cancel); }
   void OnDocumentComplete(const std::wstring& url) override { DocumentComplete(url); }
   void OnNewWindow(bool& cancel) override { NewWindow3(cancel); }
+  std::vector<ui::ScriptMember> ScriptObjectMembers() override { return ExposedScriptMembers(); }
 
   ICompanionHost& m_host;
   std::unique_ptr<ui::WebBrowser> m_browser;

@@ -7,6 +7,7 @@
 #include "common/singleton.h"
 #include "ui/web_browser.h"
 #include "ui/window.h"
+#include "web/imp_idispatch.h"
 
 class CDialogSelectServer : public ui::Window,
                             public Singleton<CDialogSelectServer>,
@@ -30,6 +31,7 @@ class CDialogSelectServer : public ui::Window,
   void OnBeforeNavigate(const std::wstring& url, bool& cancel) override { BeforeNavigate2(url, cancel); }
   void OnDocumentComplete(const std::wstring& /*url*/) override {}
   void OnNewWindow(bool& /*cancel*/) override {}
+  std::vector<ui::ScriptMember> ScriptObjectMembers() override { return ExposedScriptMembers(); }
 
   ui::Window* m_parent;
   std::unique_ptr<ui::WebBrowser> m_browser;

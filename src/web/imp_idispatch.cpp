@@ -86,3 +86,19 @@ HResult CImpIDispatch::Invoke(DispId id, const InterfaceId& /*iid*/, uint32_t /*
   }
   return kOk;
 }
+
+std::vector<ui::ScriptMember> ExposedScriptMembers() {
+  std::vector<ui::ScriptMember> members;
+  CImpIDispatch* object = CImpIDispatch::getSingletonPtr();
+  if (object == nullptr) return members;
+  const auto answersTrue = [object](script::DispId id, uint16_t flags) {
+    script::Variant result;
+    object->Invoke(id, script::kIidDispatch, 0, flags, nullptr, &result, nullptr, nullptr);
+    return result.m_vt == script::kVtBool && result.m_boolVal != script::kVariantFalse;
+  };
+  for (const script::Member& member : script::Members()) {
+    members.push_back({member.m_name, answersTrue(member.m_id, script::kDispatchPropertyGet),
+                       answersTrue(member.m_id, script::kDispatchMethod)});
+  }
+  return members;
+}

@@ -10,8 +10,10 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "common/singleton.h"
+#include "ui/web_browser.h"
 
 namespace script {
 
@@ -102,3 +104,8 @@ class CImpIDispatch : public Singleton<CImpIDispatch> {
  private:
   int32_t m_nRefCount = 0;
 };
+
+// The process's script object as a browser exposes it to script: each
+// member with the answers a property read and a method call give. Empty when
+// the process has no script object.
+std::vector<ui::ScriptMember> ExposedScriptMembers();

@@ -61,16 +61,9 @@ bool HeadlessToolkit::HasTimer(const Window& window, uint32_t id) const {
 }
 
 int HeadlessToolkit::RunModalLoop(Window& window) {
-  ModalLoop loop;
-  loop.window = &window;
-  m_modalLoops.push_back(&loop);
+  ModalLoops::Loop loop;
+  m_modalLoops.Enter(loop, window);
   while (!loop.ended) {
-    if (m_quitPending) {
-      m_quitPending = false;
-      loop.ended = true;
-      loop.result = -1;
-      break;
-    }
     // Without a window to close, a termination request stands for the close box.
     if (os::TakeTerminationRequest()) {
       window.OnCloseRequest();
@@ -81,30 +74,13 @@ int HeadlessToolkit::RunModalLoop(Window& window) {
     const uint64_t wait = WaitUntilNextTimer();
     if (wait > 0) os::Sleep(static_cast<uint32_t>(wait));
   }
-  m_modalLoops.pop_back();
+  m_modalLoops.Leave();
   return loop.result;
 }
 
-void HeadlessToolkit::EndModalLoop(Window& window, int result) {
-  for (ModalLoop* loop : m_modalLoops) {
-    if (loop->window == &window && !loop->ended) {
-      loop->ended = true;
-      loop->result = result;
-    }
-  }
-}
+void HeadlessToolkit::EndModalLoop(Window& window, int result) { m_modalLoops.End(window, result); }
 
-void HeadlessToolkit::PostQuitMessage(int /*exitCode*/) {
-  if (m_modalLoops.empty()) {
-    m_quitPending = true;
-    return;
-  }
-  ModalLoop* innermost = m_modalLoops.back();
-  if (!innermost->ended) {
-    innermost->ended = true;
-    innermost->result = -1;
-  }
-}
+void HeadlessToolkit::PostQuitMessage(int /*exitCode*/) { m_modalLoops.Quit(); }
 
 int HeadlessToolkit::ShowMessageBox(Window* /*owner*/, const std::wstring& text,
                                     const std::wstring& caption, MessageBoxButtons buttons) {
@@ -138,7 +114,7 @@ uint64_t HeadlessToolkit::NowMs() {
 
 // The due timers, earliest first, then the idle notification. A handler may
 // start, stop or end anything, so each timer is looked up again before it fires.
-void HeadlessToolkit::RunOnePass(const ModalLoop& loop) {
+void HeadlessToolkit::RunOnePass(const ModalLoops::Loop& loop) {
   const uint64_t now = NowMs();
   std::vector<std::pair<uint64_t, std::pair<Window*, uint32_t>>> due;
   for (const auto& [key, timer] : m_timers) {
@@ -168,8 +144,8 @@ uint64_t HeadlessToolkit::WaitUntilNextTimer() {
 // As a windowed toolkit does while a box waits for the player: the loop of
 // the innermost modal window goes on until the box is "dismissed".
 void HeadlessToolkit::PumpWhileBoxIsOpen() {
-  if (m_modalLoops.empty()) return;
-  const ModalLoop& loop = *m_modalLoops.back();
+  if (m_modalLoops.Empty()) return;
+  const ModalLoops::Loop& loop = m_modalLoops.Innermost();
   const uint64_t until = NowMs() + m_options.pumpDuringMessageBoxesMs;
   while (!loop.ended && NowMs() < until) {
     RunOnePass(loop);

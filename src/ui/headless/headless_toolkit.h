@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/modal_loops.h"
 #include "ui/toolkit.h"
 
 namespace ui::headless {
@@ -45,28 +46,22 @@ class HeadlessToolkit : public Toolkit {
   // and whether a quit request waits for the next loop.
   bool HasTimer(const Window& window, uint32_t id) const;
   size_t TimerCount() const { return m_timers.size(); }
-  bool QuitPending() const { return m_quitPending; }
+  bool QuitPending() const { return m_modalLoops.QuitPending(); }
 
  private:
   struct Timer {
     uint32_t periodMs = 0;
     uint64_t dueMs = 0;
   };
-  struct ModalLoop {
-    Window* window = nullptr;
-    bool ended = false;
-    int result = 0;
-  };
 
   uint64_t NowMs();
-  void RunOnePass(const ModalLoop& loop);
+  void RunOnePass(const ModalLoops::Loop& loop);
   uint64_t WaitUntilNextTimer();
   void PumpWhileBoxIsOpen();
 
   HeadlessOptions m_options;
   std::map<std::pair<Window*, uint32_t>, Timer> m_timers;
-  std::vector<ModalLoop*> m_modalLoops;  // innermost last
-  bool m_quitPending = false;
+  ModalLoops m_modalLoops;
   Point m_cursor;
   bool m_clockStarted = false;
   uint32_t m_lastTick = 0;

@@ -1,0 +1,38 @@
+// The layered dialog on a GTK desktop: a borderless window whose whole look
+// is the rendered frame with its per-pixel alpha. With a compositor the
+// transparent pixels show what lies behind; without one the window is cut
+// to the frame's painted shape. The mouse goes to the launcher's dialog; a
+// press that no control takes drags the window.
+#pragma once
+#include <cairo.h>
+
+#include "ui/gtk/gtk_native_window.h"
+
+namespace ui::gtk {
+
+class GtkLayeredWindow : public GtkNativeWindow {
+ public:
+  explicit GtkLayeredWindow(Window& owner);
+  ~GtkLayeredWindow() override;
+
+  void PresentFrame(const Frame& frame) override;
+  // Shows the window with its companion above it.
+  void SetVisible(bool visible) override;
+
+  // GTK's signals.
+  gboolean Draw(cairo_t* cairo);
+  gboolean Motion(GdkEventMotion* event);
+  gboolean Leave(GdkEventCrossing* event);
+  gboolean ButtonPress(GdkEventButton* event);
+  gboolean ButtonRelease(GdkEventButton* event);
+
+ private:
+  void Reshape();
+  // The companion stays above the window even where no window manager
+  // keeps a transient window on top of its parent.
+  void RaiseCompanion();
+
+  cairo_surface_t* m_picture = nullptr;
+};
+
+}  // namespace ui::gtk
