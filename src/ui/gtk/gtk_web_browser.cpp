@@ -116,6 +116,8 @@ GtkWebBrowser::GtkWebBrowser(GtkHostWindow& host, BrowserEvents& events)
   m_view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "user-content-manager", m_content, nullptr));
   g_object_ref_sink(m_view);
+  // Pages may open windows from script; whether one opens is the host's decision.
+  webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(m_view), TRUE);
   g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(m_view, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
