@@ -1,6 +1,7 @@
 // The colour-keyed companion dialog laid exactly over a layered dialog; it
 // hosts the web page and the text labels.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "ui/translucent_static.h"
@@ -17,7 +18,15 @@ class CStandardDialog : public ui::Window {
     return true;
   }
   // The dialog's text labels, in the order they were added.
-  void AddLabel(CTranslucentStatic* label) { m_labels.push_back(label); }
+  void AddLabel(CTranslucentStatic* label) {
+    m_labels.push_back(label);
+    label->SetChangeListener([this] {
+      if (m_labelsChanged) m_labelsChanged();
+    });
+  }
+  // Told when a label's text or visibility changes (the window that shows
+  // the labels in its picture).
+  void OnLabelsChanged(std::function<void()> handler) { m_labelsChanged = std::move(handler); }
   const std::vector<CTranslucentStatic*>& Labels() const { return m_labels; }
   // Closing the companion (its close box, Alt+F4) closes the window it lies over.
   void OnCloseRequest() override {
@@ -32,4 +41,5 @@ class CStandardDialog : public ui::Window {
   unsigned m_colorKey;
   ui::Window* m_parent;
   std::vector<CTranslucentStatic*> m_labels;
+  std::function<void()> m_labelsChanged;
 };

@@ -40,6 +40,9 @@ void CTranslucentDialog::EndDialog(int result) { ui::EndModalLoop(*this, result)
 bool CTranslucentDialog::OnInitDialog() {
   m_companion = NewCompanionDialog();
   if (m_companion) {
+    // The labels are part of the window's picture wherever the companion
+    // does not paint them itself, so a new text is a new picture.
+    m_companion->OnLabelsChanged([this] { RenderLayered(); });
     m_companion->SetBounds(Bounds());
     if (Native() != nullptr) m_companion->CreateNativeWindow(ui::NativeWindowKind::Companion);
     m_companion->OnInitDialog();

@@ -1,6 +1,7 @@
 // A see-through text label of the companion dialog: only its glyphs show,
 // in green, over whatever lies behind the companion.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "ui/drawing.h"
@@ -13,11 +14,21 @@ class CTranslucentStatic {
   CTranslucentStatic& operator=(const CTranslucentStatic&) = delete;
 
   int GetDlgCtrlID() const { return m_id; }
-  void SetText(const std::wstring& text) { m_text = text; }
+  void SetText(const std::wstring& text) {
+    if (text == m_text) return;
+    m_text = text;
+    Changed();
+  }
   const std::wstring& Text() const { return m_text; }
   void Place(const ui::Rect& bounds) { m_bounds = bounds; }
   const ui::Rect& Bounds() const { return m_bounds; }
-  void ShowWindow(bool visible) { m_visible = visible; }
+  void ShowWindow(bool visible) {
+    if (visible == m_visible) return;
+    m_visible = visible;
+    Changed();
+  }
+  // Told of every change of text or visibility (the dialog that shows it).
+  void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
   bool IsVisible() const { return m_visible; }
 
   // Draws the text left-aligned in the label's place (dialog coordinates).
@@ -37,8 +48,13 @@ class CTranslucentStatic {
   }
 
  private:
+  void Changed() {
+    if (m_changed) m_changed();
+  }
+
   int m_id;
   std::wstring m_text;
   ui::Rect m_bounds;
   bool m_visible = true;
+  std::function<void()> m_changed;
 };

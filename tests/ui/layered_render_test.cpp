@@ -181,6 +181,38 @@ TEST_F(LayeredRenderTest, CompanionLiesExactlyOverTheWindowWhereverItMoves) {
   EXPECT_EQ(dialog.m_labelCompanion->Bounds(), (ui::Rect{-40, 300, 1221, 674}));
 }
 
+TEST_F(LayeredRenderTest, ACompanionLabelsNewTextIsANewPicture) {
+  PlainDialog dialog;
+  dialog.m_withCompanion = true;
+  CTranslucentStatic label{1024};
+  label.Place({505, 605, 400, 15});
+  dialog.m_setUp = [&](PlainDialog& self) {
+    self.m_labelCompanion->AddLabel(&label);
+    ui::PostQuitMessage(0);
+  };
+  dialog.DoModal();
+  const auto greenIn = [](const ui::Frame& picture) {
+    int green = 0;
+    for (int y = 605; y < 620; ++y) {
+      for (int x = 505; x < 905; ++x) {
+        const ui::Argb pixel = picture.PixelAt(x, y);
+        if (ui::GreenOf(pixel) > 120 && ui::RedOf(pixel) < 80 && ui::BlueOf(pixel) < 80) ++green;
+      }
+    }
+    return green;
+  };
+  EXPECT_EQ(greenIn(*dialog.ComposeWithCompanion()), 0);
+  const ui::Frame* before = dialog.LastFrame();
+  label.SetText(L"更新完毕");
+  EXPECT_NE(dialog.LastFrame(), before) << "the text change rendered the window again";
+  EXPECT_GT(greenIn(*dialog.ComposeWithCompanion()), 20);
+  before = dialog.LastFrame();
+  label.SetText(L"更新完毕");
+  EXPECT_EQ(dialog.LastFrame(), before) << "the same text is no change";
+  label.ShowWindow(false);
+  EXPECT_EQ(greenIn(*dialog.ComposeWithCompanion()), 0) << "a hidden label leaves nothing behind";
+}
+
 TEST_F(LayeredRenderTest, ButtonShowsThePictureOfItsStateAtItsPlace) {
   const CTranslucentButton::Images images{220, 223, 221, 222, 223};
   const struct {
