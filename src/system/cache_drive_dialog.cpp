@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <string_view>
 #include <utility>
 
 #include "config/log.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "ui/message_box.h"
+#include "ui/toolkit.h"
 
 namespace {
 
@@ -105,9 +107,32 @@ CacheDriveChoice CHeadlessCacheDriveChooser::Choose(const CDialogSelectPath& dia
   return {};
 }
 
+CacheDriveChoice CToolkitCacheDriveChooser::Choose(const CDialogSelectPath& dialog) {
+  ui::ChoiceDialog shown;
+  shown.m_title = kCacheDriveDialogTitle;
+  shown.m_listLabel = kCacheDriveDialogDriveLabel;
+  shown.m_okText = kCacheDriveDialogOk;
+  shown.m_cancelText = kCacheDriveDialogCancel;
+  shown.m_items = dialog.Items();
+  shown.m_selection = dialog.Selection();
+  // The path and free-space texts follow the pick, as the dialog computes them.
+  shown.m_describe = [&dialog](std::optional<size_t> pick) {
+    CDialogSelectPath picked = dialog;
+    picked.Select(pick);
+    return std::vector<std::wstring>{picked.PathText(), picked.FreeSpaceText()};
+  };
+  const ui::ChoiceResult result = ui::CurrentToolkit().RunChoiceDialog(nullptr, shown);
+  CacheDriveChoice choice;
+  choice.m_ok = result.m_ok;
+  if (result.m_item && *result.m_item < dialog.Items().size()) choice.m_letter = dialog.Items()[*result.m_item].front();
+  return choice;
+}
+
 ICacheDriveChooser& ProcessCacheDriveChooser() {
-  static CHeadlessCacheDriveChooser chooser;
-  return chooser;
+  static CHeadlessCacheDriveChooser headless;
+  static CToolkitCacheDriveChooser windowed;
+  if (std::string_view(ui::CurrentToolkit().Name()) == "headless") return headless;
+  return windowed;
 }
 
 std::optional<std::wstring> RunCacheDriveDialog(ICacheDriveChooser& chooser, const std::wstring& installFolder,

@@ -82,7 +82,14 @@ class CHeadlessCacheDriveChooser : public ICacheDriveChooser {
   CacheDriveChoice Choose(const CDialogSelectPath& dialog) override;
 };
 
-// The chooser the launcher's window uses.
+// The dialog shown by the toolkit's list choice (a windowed toolkit's real dialog).
+class CToolkitCacheDriveChooser : public ICacheDriveChooser {
+ public:
+  CacheDriveChoice Choose(const CDialogSelectPath& dialog) override;
+};
+
+// The chooser the launcher's window uses: the toolkit's dialog, or the
+// headless one when the launcher shows no windows.
 ICacheDriveChooser& ProcessCacheDriveChooser();
 
 // Runs the dialog over the drives present: the folder the player chose and

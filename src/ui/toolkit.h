@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/choice_dialog.h"
 #include "ui/geometry.h"
 #include "ui/message_box.h"
 #include "ui/native_window.h"
@@ -53,6 +54,9 @@ class Toolkit {
   virtual int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
                              MessageBoxButtons buttons) = 0;
 
+  // A modal list choice (ui/choice_dialog.h). The headless toolkit shows
+  // nothing and answers Cancel; whoever needs a headless answer asks elsewhere.
+  virtual ChoiceResult RunChoiceDialog(Window* owner, const ChoiceDialog& dialog) = 0;
   // The system's window for a launcher window, and a browser hosted in a
   // window that reports its events to `events`.
   virtual std::unique_ptr<NativeWindow> CreateNativeWindow(Window& window, NativeWindowKind kind) = 0;

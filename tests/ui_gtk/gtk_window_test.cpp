@@ -200,3 +200,60 @@ TEST_F(GtkWindowTest, MessageBoxesAreGtkDialogsAnsweredByTheirButtons) {
   }
   EXPECT_TRUE(LogHas(L"MessageBox:Kordrath 正在更新"));
 }
+
+TEST_F(GtkWindowTest, ListChoiceIsAGtkDialogWhoseTextsFollowThePick) {
+  ui::ChoiceDialog shown;
+  shown.m_title = L"游戏缓存目录";
+  shown.m_listLabel = L"盘        符:";
+  shown.m_okText = L"确定";
+  shown.m_cancelText = L"取消";
+  shown.m_items = {L"C", L"D", L"E"};
+  shown.m_selection = 0;
+  shown.m_describe = [](std::optional<size_t> pick) {
+    return std::vector<std::wstring>{pick ? L"picked " + std::to_wstring(*pick) : L"none", L"second line"};
+  };
+  const struct {
+    int pick;  // what the player picks in the list
+    int response;
+    bool ok;
+  } cases[] = {{2, GTK_RESPONSE_OK, true}, {1, GTK_RESPONSE_CANCEL, false}};
+  for (const auto& c : cases) {
+    struct Player {
+      int pick;
+      int response;
+      bool sawText = false;
+      bool done = false;
+    } player{c.pick, c.response};
+    const guint watch = g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+          auto* player = static_cast<Player*>(data);
+          GList* windows = gtk_window_list_toplevels();
+          for (GList* item = windows; item != nullptr && !player->done; item = item->next) {
+            if (!GTK_IS_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
+            GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(item->data));
+            GList* children = gtk_container_get_children(GTK_CONTAINER(content));
+            GtkWidget* row = GTK_WIDGET(children->data);
+            GList* rowChildren = gtk_container_get_children(GTK_CONTAINER(row));
+            gtk_combo_box_set_active(GTK_COMBO_BOX(g_list_nth_data(rowChildren, 1)), player->pick);
+            const std::string expected = "picked " + std::to_string(player->pick);
+            player->sawText = expected == gtk_label_get_text(GTK_LABEL(g_list_nth_data(children, 1)));
+            g_list_free(rowChildren);
+            g_list_free(children);
+            gtk_dialog_response(GTK_DIALOG(item->data), player->response);
+            player->done = true;
+          }
+          g_list_free(windows);
+          return G_SOURCE_CONTINUE;
+        },
+        &player);
+    const ui::ChoiceResult result = ui::CurrentToolkit().RunChoiceDialog(nullptr, shown);
+    g_source_remove(watch);
+    EXPECT_TRUE(player.done);
+    EXPECT_TRUE(player.sawText) << "the describing text follows the pick";
+    EXPECT_EQ(result.m_ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(result.m_item, std::optional<size_t>(c.pick));
+    }
+  }
+}

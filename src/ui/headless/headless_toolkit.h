@@ -35,6 +35,7 @@ class HeadlessToolkit : public Toolkit {
   void PostQuitMessage(int exitCode) override;
   int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption,
                      MessageBoxButtons buttons) override;
+  ChoiceResult RunChoiceDialog(Window* /*owner*/, const ChoiceDialog& /*dialog*/) override { return {}; }
   std::unique_ptr<NativeWindow> CreateNativeWindow(Window& window, NativeWindowKind kind) override;
   std::unique_ptr<WebBrowser> CreateBrowser(Window& host, BrowserEvents& events) override;
   Size ScreenSize() const override;
