@@ -28,8 +28,11 @@ ui::Rect CTranslucentDialog::CentredBounds() const {
 int CTranslucentDialog::DoModal() {
   SetBounds(CentredBounds());
   CreateNativeWindow(ui::NativeWindowKind::LayeredDialog);
-  if (!OnInitDialog()) return -1;
+  // The window's shape shows at once; the page and the controls follow as
+  // they are set up (the page's engine takes a while to start).
+  RenderLayered();
   Show();
+  if (!OnInitDialog()) return -1;
   const int result = ui::RunModalLoop(*this);
   Hide();
   return result;

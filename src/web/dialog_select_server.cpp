@@ -8,11 +8,24 @@
 namespace {
 
 constexpr const wchar_t* kCloseServerListCommand = L"cmd_close://";
+constexpr const wchar_t* kServerDialogCaption = L"Morvane-服务器选择";
+// The dialog's client area in pixels (its template's 515 x 329 dialog units
+// in the template's 8-point face), all of it the browser's.
+constexpr int kServerDialogWidth = 773;
+constexpr int kServerDialogHeight = 535;
 
 }  // namespace
 
-CDialogSelectServer::CDialogSelectServer(ui::Window* parent)
-    : m_parent(parent), m_browser(ui::CurrentToolkit().CreateBrowser(*this, *this)) {}
+CDialogSelectServer::CDialogSelectServer(ui::Window* parent) : m_parent(parent) {
+  SetCaption(kServerDialogCaption);
+  const ui::Rect work = ui::CurrentToolkit().WorkArea();
+  SetBounds({work.left + (work.width - kServerDialogWidth) / 2, work.top + (work.height - kServerDialogHeight) / 2,
+             kServerDialogWidth, kServerDialogHeight});
+  CreateNativeWindow(ui::NativeWindowKind::Dialog);
+  m_browser = ui::CurrentToolkit().CreateBrowser(*this, *this);
+  m_browser->Place({0, 0, kServerDialogWidth, kServerDialogHeight});
+  m_browser->Show(true);
+}
 
 CDialogSelectServer::~CDialogSelectServer() = default;
 

@@ -26,6 +26,8 @@ class CDialogSelectServer : public ui::Window,
   void BeforeNavigate2(const std::wstring& url, bool& cancel);
 
   ui::WebBrowser& Browser() { return *m_browser; }
+  // Closing the window only hides it; the next "cmd_url://" shows it again.
+  void OnCloseRequest() override { Hide(); }
 
  private:
   void OnBeforeNavigate(const std::wstring& url, bool& cancel) override { BeforeNavigate2(url, cancel); }

@@ -80,6 +80,10 @@ TEST_F(NavigationTest, ServerListCommandOpensOneServerWindow) {
   CDialogSelectServer* dialog = CDialogSelectServer::getSingletonPtr();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->IsVisible());
+  EXPECT_EQ(dialog->Caption(), L"Morvane-服务器选择");
+  EXPECT_GT(dialog->Bounds().width, 0);
+  EXPECT_EQ(Recorded(dialog->Browser()).Bounds(), (ui::Rect{0, 0, dialog->Bounds().width, dialog->Bounds().height}))
+      << "the page fills the window";
   EXPECT_EQ(Recorded(dialog->Browser()).Navigations(), std::vector<std::wstring>{L"http://servers.example/list?a=1"});
   EXPECT_TRUE(LogHas(L"CDialogSelectServer::navigate http://servers.example/list?a=1"));
   EXPECT_EQ(Recorded(Companion().Browser()).Navigations(), pageBefore);
@@ -90,6 +94,10 @@ TEST_F(NavigationTest, ServerListCommandOpensOneServerWindow) {
   EXPECT_EQ(CDialogSelectServer::getSingletonPtr(), dialog);
   EXPECT_TRUE(dialog->IsVisible());
   EXPECT_EQ(Recorded(dialog->Browser()).Navigations().back(), L"");
+  // The player closes it: hidden, not gone.
+  dialog->OnCloseRequest();
+  EXPECT_FALSE(dialog->IsVisible());
+  EXPECT_EQ(CDialogSelectServer::getSingletonPtr(), dialog);
 }
 
 TEST_F(NavigationTest, ServerListCommandIsNoCommandForThePortal) {

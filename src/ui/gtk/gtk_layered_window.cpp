@@ -48,15 +48,33 @@ GtkLayeredWindow::GtkLayeredWindow(Window& owner) : GtkNativeWindow(owner, NewLa
 }
 
 GtkLayeredWindow::~GtkLayeredWindow() {
+  if (m_presentSource != 0) g_source_remove(m_presentSource);
   if (m_picture != nullptr) cairo_surface_destroy(m_picture);
 }
 
-void GtkLayeredWindow::PresentFrame(const Frame& frame) {
+void GtkLayeredWindow::PresentFrame(const Frame& /*frame*/) {
+  // The dialog keeps its last frame; the screen takes it when the burst of
+  // renders is over, before GTK draws.
+  if (m_presentSource != 0) return;
+  m_presentSource = g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* window = static_cast<GtkLayeredWindow*>(data);
+        window->m_presentSource = 0;
+        window->Present();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void GtkLayeredWindow::Present() {
+  auto* dialog = dynamic_cast<CTranslucentDialog*>(&Owner());
+  if (dialog == nullptr || dialog->LastFrame() == nullptr) return;
   // On this desktop the companion's labels are part of the picture: the
   // companion itself shows only the page.
   std::unique_ptr<Frame> composed;
-  const Frame* shown = &frame;
-  if (auto* dialog = dynamic_cast<CTranslucentDialog*>(&Owner()); dialog != nullptr && dialog->Companion()) {
+  const Frame* shown = dialog->LastFrame();
+  if (dialog->Companion() != nullptr) {
     composed = dialog->ComposeWithCompanion();
     shown = composed.get();
   }
@@ -78,6 +96,23 @@ void GtkLayeredWindow::PresentFrame(const Frame& frame) {
 }
 
 void GtkLayeredWindow::SetVisible(bool visible) {
+  if (visible && !m_shownOnce) {
+    // The first showing waits until the window is on the screen, so the
+    // player sees it before the slower parts of the set-up run.
+    m_shownOnce = true;
+    if (m_presentSource != 0) {
+      g_source_remove(m_presentSource);
+      m_presentSource = 0;
+    }
+    Present();
+    GtkNativeWindow::SetVisible(true);
+    const gint64 until = g_get_monotonic_time() + 500 * 1000;
+    while (!m_drawn && g_get_monotonic_time() < until) {
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    }
+    gdk_display_flush(gdk_display_get_default());
+    return;
+  }
   GtkNativeWindow::SetVisible(visible);
   if (visible) RaiseCompanion();
 }
@@ -101,6 +136,7 @@ void GtkLayeredWindow::Reshape() {
 }
 
 gboolean GtkLayeredWindow::Draw(cairo_t* cairo) {
+  m_drawn = m_picture != nullptr;
   cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
   if (m_picture != nullptr) {
     cairo_set_source_surface(cairo, m_picture, 0, 0);

@@ -19,6 +19,9 @@ class GtkLayeredWindow : public GtkNativeWindow {
   // Shows the window with its companion above it.
   void SetVisible(bool visible) override;
 
+  // Puts the latest frame on the screen (once per batch of renders).
+  void Present();
+
   // GTK's signals.
   gboolean Draw(cairo_t* cairo);
   gboolean Motion(GdkEventMotion* event);
@@ -33,6 +36,11 @@ class GtkLayeredWindow : public GtkNativeWindow {
   void RaiseCompanion();
 
   cairo_surface_t* m_picture = nullptr;
+  // Renders come in bursts (every control of a dialog being set up asks for
+  // one); the screen gets the last of a burst.
+  guint m_presentSource = 0;
+  bool m_drawn = false;
+  bool m_shownOnce = false;
 };
 
 }  // namespace ui::gtk
