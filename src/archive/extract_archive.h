@@ -26,8 +26,10 @@ struct ExtractResult {
 
 // Shared with a thread that watches or stops an unpacking running on another.
 struct UnpackProgress {
-  // The declared sizes of the entries dealt with so far (written or failed).
+  // The declared sizes of the entries dealt with so far (written or failed),
+  // and of all entries (set by whoever has read the archive's directory).
   std::atomic<uint64_t> m_bytesDone{0};
+  std::atomic<uint64_t> m_bytesTotal{0};
   // Set from any thread: the unpacking stops before its next entry.
   std::atomic<bool> m_cancel{false};
 };
