@@ -1,14 +1,26 @@
-// ExtractArchive of a 256 MiB archive of 5,000 files of mixed sizes and
-// compressibility into an empty folder, against `unzip -o -q` in the same
-// run, alternating, with the peak memory of the extracting process.
+// ExtractArchive of an archive shaped like the game's (5,000 files of mixed
+// sizes and compressibility, about 590 MB unpacked and 260 MB packed) into an
+// empty folder, against `unzip -o -q` in the same run, alternating, with the
+// peak memory of the extracting process.
 //
 //   extract_bench [rounds]                 the comparison (default 5 rounds)
 //   extract_bench --extract ARCHIVE FOLDER one ExtractArchive, as the launcher runs it
+//   extract_bench --install ARCHIVE FOLDER the game's install as the window runs
+//                                          it: on its worker, while this thread
+//                                          runs the window's timers; prints the
+//                                          longest time between two timer passes
+//   extract_bench --write-archive PATH     writes the archive only (for profiling)
+//
+// The archive is written once beside this program and reused by later runs
+// (its name carries the generator's version).
 #include <zip.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -18,20 +30,71 @@
 #include "config/log.h"
 #include "platform/files.h"
 #include "platform/posix/native_paths.h"
+#include "ui/toolkit.h"
+#include "ui/window.h"
+#include "update/game_install_job.h"
 
 namespace {
 
 constexpr int kFileCount = 5000;
-constexpr uint64_t kTargetArchiveBytes = 256ull * 1024 * 1024;
+constexpr double kTargetUnpackedBytes = 590e6;
+constexpr const char* kCachedArchiveName = "extract_bench_archive_v3.zip";
 
+// As the launcher unpacks a game: into the staging folder inside the install
+// folder, whose log gets a line per entry.
 int Extract(const std::string& archive, const std::string& folder) {
   std::wstring destination = os::posix::FromNativePath(folder);
   if (destination.back() != L'\\') destination += L'\\';
-  // The log lives in the install folder and gets a line per entry, as in use.
-  SetInstallFolder(destination);
-  os::CreateDirectoryW(destination);
+  const std::wstring install = destination.substr(0, destination.rfind(L'\\', destination.size() - 2) + 1);
+  SetInstallFolder(install);
+  os::CreateDirectoryW(install);
   PrepareLogFile();
   return ExtractArchive(os::posix::FromNativePath(archive), destination) == 0 ? 0 : 1;
+}
+
+// The window's part while the game is installed: timer 3 (10 ms) keeps the
+// loop turning, timer 1 (100 ms) polls; its first pass starts the install, as
+// the engine does when the download has ended. Every timer pass is timed; the
+// longest gap is what the player would feel.
+class TimedWindow : public ui::Window {
+ public:
+  TimedWindow(std::wstring archive, std::wstring install) : m_archive(std::move(archive)), m_install(std::move(install)) {}
+  void OnTimer(uint32_t id) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_seen) m_longestGap = std::max(m_longestGap, now - m_last);
+    m_seen = true;
+    m_last = now;
+    if (id == 1 && !m_job) {
+      m_job = std::make_unique<CGameInstallJob>(m_archive, m_install, L"zn.exe", m_install + L"znTemo.ini");
+    } else if (id == 1 && m_job->IsFinished()) {
+      ui::EndModalLoop(*this, 0);
+    }
+  }
+  double LongestGapMs() const { return std::chrono::duration<double, std::milli>(m_longestGap).count(); }
+  bool Installed() const { return m_job && m_job->Result().outcome == GameInstallResult::Outcome::Installed; }
+
+ private:
+  const std::wstring m_archive;
+  const std::wstring m_install;
+  std::unique_ptr<CGameInstallJob> m_job;
+  std::chrono::steady_clock::time_point m_last;
+  std::chrono::steady_clock::duration m_longestGap{};
+  bool m_seen = false;
+};
+
+int Install(const std::string& archive, const std::string& folder) {
+  setenv("ZN_HEADLESS", "1", 1);
+  std::wstring install = os::posix::FromNativePath(folder);
+  if (install.back() != L'\\') install += L'\\';
+  SetInstallFolder(install);
+  os::CreateDirectoryW(install);
+  PrepareLogFile();
+  TimedWindow window(os::posix::FromNativePath(archive), install);
+  ui::SetTimer(window, 1, 100);
+  ui::SetTimer(window, 3, 10);
+  ui::RunModalLoop(window);
+  std::printf("%.1f\n", window.LongestGapMs());
+  return window.Installed() ? 0 : 1;
 }
 
 // Entry contents of three kinds: random (stored, as zip tools do with data
@@ -56,25 +119,34 @@ std::string MakeContent(std::mt19937_64& random, size_t size, int kind) {
   return data;
 }
 
+// Of every ten entries two are random, five text-like and three half of each,
+// which packs the whole to about 44 % as the game's archive does.
+int KindOf(int index) {
+  const int tenth = index % 10;
+  return tenth < 2 ? 0 : tenth < 7 ? 1 : 2;
+}
+
 void WriteArchive(const std::string& path) {
   std::mt19937_64 random(20261212);
-  // Log-uniform sizes from 256 bytes to 1 MiB, scaled so that the archive
-  // comes to about 256 MiB (random data stays its size, text shrinks ~4x,
-  // half-and-half ~2x).
+  // Log-uniform sizes from 256 bytes to 1 MiB, scaled so that the files come
+  // to about 590 MB.
   std::vector<double> sizes(kFileCount);
   std::uniform_real_distribution<double> exponent(8, 20);
   double estimated = 0;
   for (int i = 0; i < kFileCount; ++i) {
     sizes[i] = std::pow(2.0, exponent(random));
-    estimated += sizes[i] * (i % 3 == 0 ? 1.0 : i % 3 == 1 ? 0.25 : 0.55);
+    estimated += sizes[i];
   }
-  const double scale = kTargetArchiveBytes / estimated;
-  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  const double scale = kTargetUnpackedBytes / estimated;
+  const std::string partial = path + ".partial";
+  zipFile zip = zipOpen64(partial.c_str(), APPEND_STATUS_CREATE);
   for (int i = 0; i < kFileCount; ++i) {
-    const int kind = i % 3;
+    const int kind = KindOf(i);
     const std::string data = MakeContent(random, static_cast<size_t>(sizes[i] * scale), kind);
-    const std::string name = "zn_Data/pack" + std::to_string(i % 40) + "/file" +
-                             std::to_string(i) + (kind == 0 ? ".bin" : ".txt");
+    // The first is the game's program, which an install requires.
+    const std::string name = i == 0 ? std::string("zn.exe")
+                                    : "zn_Data/pack" + std::to_string(i % 40) + "/file" + std::to_string(i) +
+                                          (kind == 0 ? ".bin" : ".txt");
     zip_fileinfo info{};
     info.dosDate = ((2024u - 1980) << 25) | (3 << 21) | (7 << 16) | (12 << 11);
     info.external_fa = 0x81A40000;
@@ -84,16 +156,26 @@ void WriteArchive(const std::string& path) {
     zipCloseFileInZip(zip);
   }
   zipClose(zip, nullptr);
+  std::filesystem::rename(partial, path);
+}
+
+std::string CachedArchive() {
+  const std::string path = std::filesystem::path(SelfPath()).parent_path() / kCachedArchiveName;
+  if (!std::filesystem::exists(path)) {
+    std::printf("writing the archive (once)...\n");
+    std::fflush(stdout);
+    WriteArchive(path);
+  }
+  return path;
 }
 
 int Compare(int rounds) {
   const std::string folder = MakeTempFolder("zn-extract-bench");
   setenv("ZN_DRIVE_ROOT", (folder + "/drives").c_str(), 1);
-  const std::string archive = folder + "/zn.zip";
-  std::printf("writing the archive...\n");
-  std::fflush(stdout);
-  WriteArchive(archive);
-  const std::string target = folder + "/out";
+  const std::string archive = CachedArchive();
+  // C:\\vexazarnoth\\znStaging\\ on the benchmark's drives.
+  const std::string install = folder + "/drives/c/vexazarnoth";
+  const std::string target = install + "/znStaging";
 
   std::vector<double> unzipSeconds, extractSeconds;
   long unzipPeak = 0, extractPeak = 0;
@@ -106,14 +188,16 @@ int Compare(int rounds) {
     return files;
   };
   const auto runUnzip = [&] {
-    std::filesystem::remove_all(target);
+    std::filesystem::remove_all(install);
+    std::filesystem::create_directories(install);
     const ChildRun run = RunChild({"unzip", "-o", "-q", archive, "-d", target});
     failed |= run.exitCode != 0 || countFiles() != kFileCount;
     unzipSeconds.push_back(run.seconds);
     unzipPeak = std::max(unzipPeak, run.peakKiB);
   };
   const auto runExtract = [&] {
-    std::filesystem::remove_all(target);
+    std::filesystem::remove_all(install);
+    std::filesystem::create_directories(install);
     const ChildRun run = RunChild({SelfPath(), "--extract", archive, target});
     failed |= run.exitCode != 0 || countFiles() != kFileCount;
     extractSeconds.push_back(run.seconds);
@@ -130,18 +214,37 @@ int Compare(int rounds) {
       runUnzip();
     }
   }
-  const double archiveMiB = std::filesystem::file_size(archive) / 1048576.0;
+  uint64_t unpackedBytes = 0;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(target)) {
+    if (item.is_regular_file() && item.path().filename() != "launchlog.txt") unpackedBytes += item.file_size();
+  }
+  // The install as the window runs it, for the longest pause of its timers.
+  std::filesystem::remove_all(install);
+  std::filesystem::create_directories(install);
+  const std::string gapFile = folder + "/gap.txt";
+  const std::string command = "'" + SelfPath() + "' --install '" + archive + "' '" + install + "' > '" + gapFile + "'";
+  const bool installed = std::system(command.c_str()) == 0;
+  failed |= !installed;
+  std::string gap = "?";
+  if (std::FILE* file = std::fopen(gapFile.c_str(), "r")) {
+    char line[64] = {};
+    if (std::fgets(line, sizeof line, file) != nullptr) gap = std::string(line, std::strcspn(line, "\n"));
+    std::fclose(file);
+  }
+
+  const double archiveMB = std::filesystem::file_size(archive) / 1e6;
   std::filesystem::remove_all(folder);
 
-  std::printf("extract %.0f MiB archive of %d files, %d rounds (medians)\n", archiveMiB,
-              kFileCount, rounds);
+  std::printf("extract %.0f MB archive of %d files (%.0f MB unpacked), %d rounds (medians)\n", archiveMB,
+              kFileCount, unpackedBytes / 1e6, rounds);
   std::printf("  unzip -o -q         : %.3f s, peak %.1f MiB\n", Median(unzipSeconds),
               unzipPeak / 1024.0);
   std::printf("  ExtractArchive      : %.3f s, peak %.1f MiB\n", Median(extractSeconds),
               extractPeak / 1024.0);
-  std::printf("  time ratio ours/unzip: %.3f (target <= 1.0)\n",
+  std::printf("  time ratio ours/unzip: %.3f (target <= 0.5, stretch 0.4)\n",
               Median(extractSeconds) / Median(unzipSeconds));
-  std::printf("  peak memory         : %.1f MiB (target <= 32 MiB)\n", extractPeak / 1024.0);
+  std::printf("  peak memory         : %.1f MiB (target <= 16 MiB)\n", extractPeak / 1024.0);
+  std::printf("  UI timer gap        : %s ms at most while the game is installed (target < 100 ms)\n", gap.c_str());
   if (failed) std::printf("  AN EXTRACTION FAILED OR CAME OUT INCOMPLETE\n");
   return failed ? 1 : 0;
 }
@@ -150,5 +253,10 @@ int Compare(int rounds) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--extract") return Extract(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--install") return Install(argv[2], argv[3]);
+  if (argc == 3 && std::string(argv[1]) == "--write-archive") {
+    WriteArchive(argv[2]);
+    return 0;
+  }
   return Compare(argc > 1 ? std::max(1, std::atoi(argv[1])) : 5);
 }

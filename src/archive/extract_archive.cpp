@@ -1,10 +1,14 @@
 #include "archive/extract_archive.h"
 
 #include <cwctype>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <unordered_set>
 
 #include "archive/archive_result.h"
 #include "archive/entry_name.h"
+#include "archive/entry_prefetch.h"
 #include "archive/zip_reader.h"
 #include "common/wide_format.h"
 #include "config/log.h"
@@ -12,17 +16,17 @@
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/paths.h"
+#include "platform/tree_writer.h"
 
 namespace {
 
-// Creates every folder between `destination` and the last component of
+// Creates every folder between the destination and the last component of
 // `name`, remembering what exists so each folder costs one call per archive.
-void CreateParentFolders(const std::wstring& destination, const std::wstring& name,
-                         std::unordered_set<std::wstring>& created) {
+void CreateParentFolders(os::TreeWriter& tree, const std::wstring& name, std::unordered_set<std::wstring>& created) {
   for (size_t at = name.find(L'\\'); at != std::wstring::npos; at = name.find(L'\\', at + 1)) {
     if (at == 0 || name[at - 1] == L'\\') continue;
-    const std::wstring folder = destination + name.substr(0, at);
-    if (created.insert(folder).second) os::CreateDirectoryW(folder);
+    std::wstring folder = name.substr(0, at);
+    if (created.insert(folder).second) tree.CreateDirectoryW(folder);
   }
 }
 
@@ -46,7 +50,7 @@ void NoteFailure(ExtractResult& result, const std::wstring& fullPath, int code, 
 }  // namespace
 
 ExtractResult UnpackArchive(const std::wstring& archive, const std::wstring& destination,
-                            std::vector<std::wstring>* extractedPaths) {
+                            std::vector<std::wstring>* extractedPaths, UnpackProgress* progress) {
   ExtractResult result;
   if (extractedPaths) extractedPaths->clear();
   ArchiveHandle* handle = OpenArchive(archive);
@@ -55,8 +59,14 @@ ExtractResult UnpackArchive(const std::wstring& archive, const std::wstring& des
   ArchiveEntry count;
   GetArchiveEntry(handle, -1, count);
   os::CreateDirectoryW(destination);
+  std::unique_ptr<os::TreeWriter> tree = os::TreeWriter::Open(destination);
   std::unordered_set<std::wstring> createdFolders;
+  EntryPrefetch prefetch(archive, count.index, EntryPrefetch::HelpersFor(std::thread::hardware_concurrency()));
   for (int index = 0; index < count.index; ++index) {
+    if (progress != nullptr && progress->m_cancel.load()) {
+      result.m_cancelled = true;
+      break;
+    }
     os::FaultPoint(os::kFaultUnpackEntry);
     ArchiveEntry entry;
     GetArchiveEntry(handle, index, entry);
@@ -68,24 +78,29 @@ ExtractResult UnpackArchive(const std::wstring& archive, const std::wstring& des
     int code = kArchiveBadArguments;
     uint32_t systemError = os::kErrorSuccess;
     if (IsSafeEntryName(entry.name) && fullPath.size() < os::kMaxPath) {
-      const std::wstring name = WithBackslashes(entry.name);
-      CreateParentFolders(destination, name, createdFolders);
-      std::wstring target = destination + name;
+      std::wstring name = WithBackslashes(entry.name);
+      CreateParentFolders(*tree, name, createdFolders);
       if (isFolder) {
-        target.pop_back();
-        createdFolders.insert(target);
+        name.pop_back();
+        // A folder exists once made (an earlier file's parent, or before
+        // the unpacking): that is all a folder entry asks for.
+        if (createdFolders.insert(name).second) tree->CreateDirectoryW(name);
+        code = kArchiveOk;
+      } else {
+        std::optional<InflatedEntry> inflated = prefetch.Take(index);
+        // Archives made on Windows mark their files read-only; the game must
+        // be able to replace them at its next update, so every file ends
+        // with normal attributes.
+        code = ExtractEntryInto(handle, index, *tree, name, os::kFileAttributeNormal,
+                                inflated ? &*inflated : nullptr);
+        systemError = GetArchiveSystemError();
       }
-      code = ExtractEntry(handle, index, target,
-                          isFolder ? ExtractMode::CreateFolder : ExtractMode::ToFile);
-      systemError = GetArchiveSystemError();
-      // Archives made on Windows mark their files read-only; the game must be
-      // able to replace them at its next update.
-      if (code == kArchiveOk) os::SetFileAttributesW(target, os::kFileAttributeNormal);
     }
     if (code != kArchiveOk) {
       WriteLogF(L"解压缩失败:%d %ls", code, fullPath.c_str());
       NoteFailure(result, fullPath, code, systemError);
     }
+    if (progress != nullptr) progress->m_bytesDone += entry.uncompressedSize;
     os::FaultPoint(os::kFaultUnpackEntryDone);
   }
   CloseArchive(handle);

@@ -1,6 +1,7 @@
 // Unpacks a whole zip archive into a folder, entry by entry in central
 // directory order, and checks a game archive before it is unpacked.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,9 +20,22 @@ struct ExtractResult {
   std::wstring m_firstFailedPath;
   int m_firstFailureCode = 0;
   uint32_t m_firstSystemError = 0;
+  // The unpacking was stopped (UnpackProgress::m_cancel) before its end.
+  bool m_cancelled = false;
+};
+
+// Shared with a thread that watches or stops an unpacking running on another.
+struct UnpackProgress {
+  // The declared sizes of the entries dealt with so far (written or failed),
+  // and of all entries (set by whoever has read the archive's directory).
+  std::atomic<uint64_t> m_bytesDone{0};
+  std::atomic<uint64_t> m_bytesTotal{0};
+  // Set from any thread: the unpacking stops before its next entry.
+  std::atomic<bool> m_cancel{false};
 };
 
 // `destination` ends with a backslash and is created (one level) if missing;
+// nothing but the unpacking may change it until it returns;
 // missing folders below it are created for every entry. Nothing stops the
 // unpacking: each entry is tried once, and a failed one is logged
 // ("解压缩失败:<code> <path>") and counted. An entry fails when its name is not
@@ -30,9 +44,13 @@ struct ExtractResult {
 // cannot be created or written, or when its data does not come out exactly
 // in its declared size and CRC; a failed entry leaves no file behind. When
 // `extractedPaths` is given, it receives the full path of every entry, as
-// the entry names it.
+// the entry names it. Files are made one by one in central-directory order,
+// while helper threads inflate the entries ahead (entry_prefetch.h); the
+// outcome is the same as one thread's. With `progress`, the entries done are
+// counted there, and a cancel stops the unpacking before its next entry.
 ExtractResult UnpackArchive(const std::wstring& archive, const std::wstring& destination,
-                            std::vector<std::wstring>* extractedPaths = nullptr);
+                            std::vector<std::wstring>* extractedPaths = nullptr,
+                            UnpackProgress* progress = nullptr);
 
 // UnpackArchive's count of failed entries, or -1 when the archive cannot be
 // opened or is not a zip.

@@ -1,58 +1,130 @@
 #include "archive/zip_file_io.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
 
 namespace {
 
-// The reader asks for small header pieces and 16 KiB data blocks.
-constexpr size_t kReadBufferSize = 64 * 1024;
+// A read-only archive file with a buffer of its own: the reader asks for
+// header fields a few bytes at a time and seeks often, so seeks only move a
+// position and the file is read (and positioned) only to refill the buffer.
+// Reads of at least a buffer's size go straight to the caller.
+struct BufferedFile {
+  std::FILE* m_file = nullptr;
+  size_t m_capacity = 0;
+  std::unique_ptr<char[]> m_buffer;
+  int64_t m_bufferStart = 0;  // file offset of m_buffer[0]
+  size_t m_bufferLength = 0;
+  int64_t m_position = 0;      // where the reader is
+  int64_t m_filePosition = 0;  // where the file is
+  bool m_failed = false;
 
-voidpf ZCALLBACK OpenFile(voidpf, const void* fileName, int mode) {
+  bool Reposition(int64_t offset) {
+    if (offset == m_filePosition) return true;
+    if (os::FSeekI64(m_file, offset, SEEK_SET) != 0) return false;
+    m_filePosition = offset;
+    return true;
+  }
+
+  size_t ReadFile(char* into, size_t size) {
+    if (!Reposition(m_position)) {
+      m_failed = true;
+      return 0;
+    }
+    const size_t read = std::fread(into, 1, size, m_file);
+    m_filePosition += static_cast<int64_t>(read);
+    if (read < size && std::ferror(m_file)) m_failed = true;
+    return read;
+  }
+
+  size_t Read(char* into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      const int64_t inBuffer = m_position - m_bufferStart;
+      if (inBuffer >= 0 && static_cast<size_t>(inBuffer) < m_bufferLength) {
+        const size_t piece = std::min(size - done, m_bufferLength - static_cast<size_t>(inBuffer));
+        std::memcpy(into + done, m_buffer.get() + inBuffer, piece);
+        done += piece;
+        m_position += static_cast<int64_t>(piece);
+        continue;
+      }
+      if (size - done >= m_capacity) {
+        const size_t read = ReadFile(into + done, size - done);
+        done += read;
+        m_position += static_cast<int64_t>(read);
+        break;
+      }
+      m_bufferStart = m_position;
+      m_bufferLength = ReadFile(m_buffer.get(), m_capacity);
+      if (m_bufferLength == 0) break;
+    }
+    return done;
+  }
+};
+
+voidpf ZCALLBACK OpenFile(voidpf opaque, const void* fileName, int mode) {
   if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
   std::FILE* file = os::WFOpen(static_cast<const wchar_t*>(fileName), L"rb");
-  if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, kReadBufferSize);
-  return file;
+  if (file == nullptr) return nullptr;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  auto* buffered = new BufferedFile;
+  buffered->m_file = file;
+  buffered->m_capacity = reinterpret_cast<uintptr_t>(opaque);
+  buffered->m_buffer = std::make_unique<char[]>(buffered->m_capacity);
+  return buffered;
 }
 
+BufferedFile& Of(voidpf stream) { return *static_cast<BufferedFile*>(stream); }
+
 uLong ZCALLBACK ReadFile(voidpf, voidpf stream, void* buffer, uLong size) {
-  return static_cast<uLong>(std::fread(buffer, 1, size, static_cast<std::FILE*>(stream)));
+  return static_cast<uLong>(Of(stream).Read(static_cast<char*>(buffer), size));
 }
 
 uLong ZCALLBACK WriteFile(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK TellFile(voidpf, voidpf stream) {
-  const int64_t position = os::FTellI64(static_cast<std::FILE*>(stream));
-  return position < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(position);
-}
+ZPOS64_T ZCALLBACK TellFile(voidpf, voidpf stream) { return static_cast<ZPOS64_T>(Of(stream).m_position); }
 
 long ZCALLBACK SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  int whence = SEEK_SET;
-  switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_CUR: whence = SEEK_CUR; break;
-    case ZLIB_FILEFUNC_SEEK_END: whence = SEEK_END; break;
-    case ZLIB_FILEFUNC_SEEK_SET: whence = SEEK_SET; break;
-    default: return -1;
-  }
+  BufferedFile& file = Of(stream);
   // Offsets relative to the current position or the end arrive as the
   // unsigned image of a negative number; the cast gives the number back.
-  return os::FSeekI64(static_cast<std::FILE*>(stream), static_cast<int64_t>(offset), whence) == 0 ? 0 : -1;
+  const auto distance = static_cast<int64_t>(offset);
+  int64_t target = 0;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_CUR: target = file.m_position + distance; break;
+    case ZLIB_FILEFUNC_SEEK_SET: target = distance; break;
+    case ZLIB_FILEFUNC_SEEK_END: {
+      if (os::FSeekI64(file.m_file, 0, SEEK_END) != 0) return -1;
+      file.m_filePosition = os::FTellI64(file.m_file);
+      if (file.m_filePosition < 0) return -1;
+      target = file.m_filePosition + distance;
+      break;
+    }
+    default: return -1;
+  }
+  if (target < 0) return -1;
+  file.m_position = target;
+  return 0;
 }
 
 int ZCALLBACK CloseFile(voidpf, voidpf stream) {
-  return std::fclose(static_cast<std::FILE*>(stream));
+  BufferedFile* file = static_cast<BufferedFile*>(stream);
+  const int result = std::fclose(file->m_file);
+  delete file;
+  return result;
 }
 
-int ZCALLBACK TestError(voidpf, voidpf stream) {
-  return std::ferror(static_cast<std::FILE*>(stream));
-}
+int ZCALLBACK TestError(voidpf, voidpf stream) { return Of(stream).m_failed ? 1 : 0; }
 
 }  // namespace
 
-zlib_filefunc64_def PlatformZipFileFunctions() {
+zlib_filefunc64_def PlatformZipFileFunctions(size_t bufferSize) {
   zlib_filefunc64_def functions{};
   functions.zopen64_file = OpenFile;
   functions.zread_file = ReadFile;
@@ -61,6 +133,6 @@ zlib_filefunc64_def PlatformZipFileFunctions() {
   functions.zseek64_file = SeekFile;
   functions.zclose_file = CloseFile;
   functions.zerror_file = TestError;
-  functions.opaque = nullptr;
+  functions.opaque = reinterpret_cast<voidpf>(static_cast<uintptr_t>(std::max<size_t>(bufferSize, 512)));
   return functions;
 }

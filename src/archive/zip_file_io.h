@@ -3,5 +3,8 @@
 #pragma once
 #include <ioapi.h>
 
-// File functions whose "file name" is a wide path (const wchar_t*).
-zlib_filefunc64_def PlatformZipFileFunctions();
+#include <cstddef>
+
+// File functions whose "file name" is a wide path (const wchar_t*), read
+// through a buffer of `bufferSize` bytes per open file.
+zlib_filefunc64_def PlatformZipFileFunctions(size_t bufferSize);

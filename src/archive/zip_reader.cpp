@@ -2,10 +2,9 @@
 
 #include <unzip.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "archive/archive_result.h"
 #include "archive/zip_attributes.h"
@@ -15,6 +14,7 @@
 #include "platform/code_pages.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
+#include "platform/tree_writer.h"
 
 struct ArchiveHandle {
   unzFile m_reader = nullptr;
@@ -29,15 +29,23 @@ struct ArchiveHandle {
   // central directory record declares.
   ArchiveEntry m_lastEntry;
   uint32_t m_lastCrc = 0;
+  // The streaming buffer, made on first use.
+  std::unique_ptr<char[]> m_buffer;
 };
 
 namespace {
 
-constexpr size_t kCopyBufferSize = 16384;
+// Pieces of an entry streamed from the archive into its file.
+constexpr size_t kCopyBufferSize = 256 * 1024;
 constexpr uint16_t kUtf8NameFlag = 0x800;
+// The reader's own buffer serves the directory and the local headers; data
+// is read in larger pieces that bypass it.
+constexpr size_t kHeaderBufferSize = 8 * 1024;
 
-int g_lastError = kArchiveOk;
-uint32_t g_systemError = os::kErrorSuccess;
+// Per thread, like the system's last error: a thread that unpacks never
+// disturbs another's result.
+thread_local int g_lastError = kArchiveOk;
+thread_local uint32_t g_systemError = os::kErrorSuccess;
 
 int Report(int code) {
   g_lastError = code;
@@ -127,53 +135,37 @@ int ProduceEntry(ArchiveHandle& handle, int index, ArchiveEntry& entry) {
   return kArchiveOk;
 }
 
-// What copying an entry's data stream into its file gave.
-struct StreamCopy {
-  bool m_streamEnded = false;  // the reader reported the end, not a damaged stream
-  uint32_t m_writeError = 0;   // the Windows error of a failed write, 0 if none
-  uint64_t m_size = 0;
-  uint32_t m_crc = 0;
-};
-
-// The Windows error of a failed write to a C stream. The C runtime reports a
-// full disk as ENOSPC on every platform; a quota that is used up is the same
-// lack of space to the player.
+// The Windows error of a failed write or close; a write that failed
+// without one is a write fault.
 uint32_t WriteError() {
-  if (errno == ENOSPC) return os::kErrorDiskFull;
-#ifdef EDQUOT
-  if (errno == EDQUOT) return os::kErrorDiskFull;
-#endif
-  if (os::GetLastError() != os::kErrorSuccess) return os::GetLastError();
-  return os::kErrorWriteFault;
+  const uint32_t error = os::GetLastError();
+  return error != os::kErrorSuccess ? error : os::kErrorWriteFault;
 }
 
-StreamCopy CopyStream(ArchiveHandle& handle, std::FILE* file) {
-  StreamCopy copy;
-  std::vector<char> buffer(kCopyBufferSize);
+// Copies the entry's open data stream into the file. The reader checks the
+// CRC itself when the whole declared size has come out (at its close), so
+// what is left to check here is that the stream ended exactly there.
+// Returns the Windows error of a failed write (0 if none); `exact` tells
+// whether the data was the entry's.
+uint32_t CopyStream(ArchiveHandle& handle, os::TreeFile& file, uint64_t declaredSize, bool& exact) {
+  if (!handle.m_buffer) handle.m_buffer = std::make_unique<char[]>(kCopyBufferSize);
   handle.m_streamUsed = true;
-  copy.m_crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+  exact = false;
+  uint64_t size = 0;
   for (;;) {
-    const int read = unzReadCurrentFile(handle.m_reader, buffer.data(),
-                                        static_cast<unsigned>(buffer.size()));
-    if (read < 0) return copy;
-    if (read == 0) {
-      copy.m_streamEnded = true;
-      return copy;
-    }
-    copy.m_size += static_cast<uint64_t>(read);
-    copy.m_crc = static_cast<uint32_t>(
-        crc32(copy.m_crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(read)));
-    errno = 0;
+    const int read = unzReadCurrentFile(handle.m_reader, handle.m_buffer.get(), static_cast<unsigned>(kCopyBufferSize));
+    if (read < 0) return os::kErrorSuccess;
+    if (read == 0) break;
+    size += static_cast<uint64_t>(read);
     os::SetLastError(os::kErrorSuccess);
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(read), file) !=
-        static_cast<size_t>(read)) {
-      copy.m_writeError = WriteError();
-      return copy;
-    }
+    if (!file.Write(handle.m_buffer.get(), static_cast<size_t>(read))) return WriteError();
   }
+  exact = size == declaredSize;
+  return os::kErrorSuccess;
 }
 
-int ExtractToFile(ArchiveHandle& handle, int index, const std::wstring& target) {
+int ExtractToFile(ArchiveHandle& handle, int index, os::TreeWriter& tree, const std::wstring& relative,
+                  std::optional<uint32_t> attributes, InflatedEntry* inflated) {
   ArchiveEntry entry;
   if (const int produced = ProduceEntry(handle, index, entry); produced != kArchiveOk) {
     CloseStream(handle);
@@ -181,39 +173,43 @@ int ExtractToFile(ArchiveHandle& handle, int index, const std::wstring& target) 
   }
   if (entry.attributes & os::kFileAttributeDirectory) {
     CloseStream(handle);
-    os::CreateDirectoryW(target);
+    tree.CreateDirectoryW(relative);
     return kArchiveOk;
   }
-  const uint32_t declaredCrc = handle.m_lastCrc;
-  if (handle.m_openIndex != index || handle.m_streamUsed) {
+  if (inflated != nullptr) {
+    CloseStream(handle);
+  } else if (handle.m_openIndex != index || handle.m_streamUsed) {
     if (!PositionOn(handle, index)) return kArchiveBadArguments;
     if (const int opened = OpenStream(handle, index); opened != kArchiveOk) return opened;
   }
-  std::FILE* file = os::WFOpen(target, L"wb");
-  if (file == nullptr) {
+  std::unique_ptr<os::TreeFile> file = tree.CreateFileW(relative, attributes.value_or(entry.attributes));
+  if (!file) {
     g_systemError = os::GetLastError();
     CloseStream(handle);
     return kArchiveCannotOpen;
   }
-  StreamCopy copy = CopyStream(handle, file);
-  errno = 0;
+  bool exact = false;
+  uint32_t writeError = os::kErrorSuccess;
+  if (inflated != nullptr) {
+    exact = inflated->m_exact;
+    os::SetLastError(os::kErrorSuccess);
+    if (exact && !file->Write(inflated->m_data.get(), inflated->m_size)) writeError = WriteError();
+  } else {
+    writeError = CopyStream(handle, *file, entry.uncompressedSize, exact);
+    exact = unzCloseCurrentFile(handle.m_reader) == UNZ_OK && exact;
+    handle.m_openIndex = -1;
+  }
+  if (exact && writeError == os::kErrorSuccess) {
+    file->SetTimes({entry.creationTime, entry.accessTime, entry.modificationTime});
+  }
   os::SetLastError(os::kErrorSuccess);
-  if (std::fclose(file) != 0 && copy.m_writeError == os::kErrorSuccess) copy.m_writeError = WriteError();
-  // The reader checks the CRC itself only when the whole declared size came
-  // out; a stream that ends early passes its close, so the size and the CRC
-  // of what was written are checked here.
-  const bool closed = unzCloseCurrentFile(handle.m_reader) == UNZ_OK;
-  handle.m_openIndex = -1;
-  const bool exact = copy.m_streamEnded && closed && copy.m_size == entry.uncompressedSize &&
-                     copy.m_crc == declaredCrc;
-  if (!exact || copy.m_writeError != os::kErrorSuccess) {
+  if (!file->Close() && writeError == os::kErrorSuccess) writeError = WriteError();
+  if (!exact || writeError != os::kErrorSuccess) {
     // What was written is not the entry; nothing may take it for one.
-    os::DeleteFileW(target);
-    g_systemError = copy.m_writeError;
+    tree.DeleteFileW(relative);
+    g_systemError = writeError;
     return kArchiveReadFailed;
   }
-  os::SetFileTime(target, {entry.creationTime, entry.accessTime, entry.modificationTime});
-  os::SetFileAttributesW(target, entry.attributes);
   return kArchiveOk;
 }
 
@@ -246,7 +242,7 @@ ArchiveHandle* OpenArchive(const std::wstring& path) {
     Report(kArchiveOk);
     return new ArchiveHandle;  // no reader: there is nothing to read
   }
-  zlib_filefunc64_def functions = PlatformZipFileFunctions();
+  zlib_filefunc64_def functions = PlatformZipFileFunctions(kHeaderBufferSize);
   unzFile reader = unzOpen2_64(path.c_str(), &functions);
   if (reader == nullptr) {
     Report(UNZ_BADZIPFILE);
@@ -282,12 +278,21 @@ int ExtractEntry(ArchiveHandle* handle, int index, const std::wstring& target, E
     os::CreateDirectoryW(target);
     return Report(kArchiveOk);
   }
+  const size_t separator = target.find_last_of(L"\\/");
+  const std::wstring folder = separator == std::wstring::npos ? std::wstring(L".\\") : target.substr(0, separator + 1);
+  std::unique_ptr<os::TreeWriter> tree = os::TreeWriter::Open(folder);
+  return ExtractEntryInto(handle, index, *tree, target.substr(separator + 1), std::nullopt, nullptr);
+}
+
+int ExtractEntryInto(ArchiveHandle* handle, int index, os::TreeWriter& tree, const std::wstring& relative,
+                     std::optional<uint32_t> attributes, InflatedEntry* inflated) {
+  g_systemError = os::kErrorSuccess;
   if (handle == nullptr) return Report(kArchiveBadArguments);
   if (index < 0 || index >= handle->m_entryCount) {
     CloseStream(*handle);
     return Report(kArchiveBadArguments);
   }
-  return Report(ExtractToFile(*handle, index, target));
+  return Report(ExtractToFile(*handle, index, tree, relative, attributes, inflated));
 }
 
 int CloseArchive(ArchiveHandle* handle) {

@@ -1,14 +1,21 @@
 // The archive layer: open a zip archive, list its entries with their names,
 // attributes and times, write one entry to a file or create one folder.
-// Every call leaves its result code (archive_result.h) in a process-wide
-// last-error value as well.
+// Every call leaves its result code (archive_result.h) in the calling
+// thread's last-error value as well.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "archive/archive_entry.h"
 
 struct ArchiveHandle;
+
+namespace os {
+class TreeWriter;
+}
 
 enum class ExtractMode { ToFile, CreateFolder };
 
@@ -21,7 +28,7 @@ ArchiveHandle* OpenArchive(const std::wstring& path);
 int GetArchiveEntry(ArchiveHandle* handle, int index, ArchiveEntry& entry);
 
 // To-file mode writes the entry's data to `target` (its folder must exist),
-// streamed through one 16 KiB buffer, then gives the file the entry's times
+// streamed through one 256 KiB buffer, then gives the file the entry's times
 // and attributes; an entry that is a folder creates `target` as a folder.
 // The file must come out exactly as the central directory declares it, in
 // size and CRC-32; otherwise, or when a write fails, the file is deleted and
@@ -29,10 +36,24 @@ int GetArchiveEntry(ArchiveHandle* handle, int index, ArchiveEntry& entry);
 // Create-folder mode creates `target` (its last level only) and returns 0.
 int ExtractEntry(ArchiveHandle* handle, int index, const std::wstring& target, ExtractMode mode);
 
+// An entry's data inflated ahead into memory (entry_prefetch.h); `m_exact`
+// tells whether it came out exactly as the central directory declares it.
+struct InflatedEntry {
+  std::unique_ptr<char[]> m_data;
+  size_t m_size = 0;
+  bool m_exact = false;
+};
+
+// ExtractEntry's to-file mode for a file `relative` to the tree's folder,
+// given the attributes the file ends with (the entry's when none), and
+// writing `inflated` when the data has been inflated already.
+int ExtractEntryInto(ArchiveHandle* handle, int index, os::TreeWriter& tree, const std::wstring& relative,
+                     std::optional<uint32_t> attributes, InflatedEntry* inflated);
+
 // 0, or 0x10000 for a null handle.
 int CloseArchive(ArchiveHandle* handle);
 
-// The code of the most recent archive-layer call.
+// The code of the most recent archive-layer call on this thread.
 int GetArchiveLastError();
 
 // The Windows error behind the most recent ExtractEntry's failure: the

@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <cwchar>
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 
 namespace os {
 
@@ -19,6 +22,7 @@ namespace {
 struct FaultTarget {
   std::wstring m_step;
   long m_pass = 1;
+  std::wstring m_holdFile;  // empty: the step ends the process
 };
 
 // How often the named step has been reached so far.
@@ -28,6 +32,7 @@ FaultTarget ReadTarget() {
   FaultTarget target;
   const std::optional<std::wstring> value = GetEnvironmentVariableW(L"ZN_FAULT_AT");
   if (!value || value->empty()) return target;
+  target.m_holdFile = GetEnvironmentVariableW(L"ZN_FAULT_HOLD_FILE").value_or(std::wstring());
   const size_t hash = value->find(L'#');
   if (hash == std::wstring::npos) {
     target.m_step = *value;
@@ -52,7 +57,10 @@ const FaultTarget& Target() {
 void FaultPoint(const wchar_t* step) {
   const FaultTarget& target = Target();
   if (target.m_step.empty() || step == nullptr || target.m_step != step) return;
-  if (g_reached.fetch_add(1) + 1 == target.m_pass) std::_Exit(kFaultExitCode);
+  if (g_reached.fetch_add(1) + 1 != target.m_pass) return;
+  if (target.m_holdFile.empty()) std::_Exit(kFaultExitCode);
+  if (std::FILE* marker = WFOpen(target.m_holdFile, L"wb")) std::fclose(marker);
+  while (PathFileExistsW(target.m_holdFile)) Sleep(10);
 }
 
 }  // namespace os

@@ -6,6 +6,11 @@
 // destructors, no handlers, nothing flushed that the operating system does
 // not keep. Any other value, or none, ends nothing. Without
 // ZN_FAULT_INJECTION every point is an empty inline function.
+//
+// With ZN_FAULT_HOLD_FILE also set (a Windows path), the named point does
+// not end the process: the thread that reaches it creates that file and
+// waits there until the file is gone, so a test can act while, say, the
+// unpacking stands still at a known entry, then let it go on.
 #pragma once
 
 namespace os {

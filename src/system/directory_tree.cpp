@@ -12,8 +12,9 @@
 namespace {
 
 // Nesting depth of RemoveDirectoryTree: only the outermost call removes the
-// starting folder itself.
-int g_removeDepth = 0;
+// starting folder itself. Per thread, as the game's install removes its
+// staging folder on a worker.
+thread_local int g_removeDepth = 0;
 
 bool IsDotEntry(const std::wstring& name) { return name == L"." || name == L".."; }
 

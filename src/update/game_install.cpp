@@ -128,21 +128,28 @@ GameInstallResult DiskFull(const std::wstring& install, uint64_t needed, uint64_
 
 GameInstallResult InstallGameArchive(const std::wstring& archive, const std::wstring& install,
                                      const std::wstring& gameExe, const std::wstring& fetchedVersionFile,
-                                     std::vector<std::wstring>* extractedPaths) {
+                                     std::vector<std::wstring>* extractedPaths, UnpackProgress* progress) {
   using Outcome = GameInstallResult::Outcome;
   const InstallFolders folders = FoldersOf(install);
   RemoveWorkFolders(folders);  // the leftovers of an earlier attempt
 
   // The staged game needs room beside the installed one until the swap.
   const ArchiveCheck check = CheckGameArchive(archive, gameExe);
+  if (!check.IsSound()) return Result(Outcome::Refused, check.m_reason);
+  if (progress != nullptr) progress->m_bytesTotal = check.m_totalSize;
   uint64_t freeBytes = 0;
   uint64_t total = 0;
-  if (check.IsSound() && os::GetDiskFreeSpaceExW(install, freeBytes, total) && freeBytes < check.m_totalSize) {
+  if (os::GetDiskFreeSpaceExW(install, freeBytes, total) && freeBytes < check.m_totalSize) {
     WriteLogF(L"Not enough room to unpack: %llu needed, %llu free", static_cast<unsigned long long>(check.m_totalSize),
               static_cast<unsigned long long>(freeBytes));
     return DiskFull(install, check.m_totalSize, freeBytes);
   }
-  const ExtractResult unpacked = UnpackArchive(archive, folders.staging + L"\\", extractedPaths);
+  const ExtractResult unpacked = UnpackArchive(archive, folders.staging + L"\\", extractedPaths, progress);
+  if (unpacked.m_cancelled || (progress != nullptr && progress->m_cancel.load())) {
+    WriteLog(L"Game install cancelled; the installed game stays");
+    RemoveWorkFolders(folders);
+    return Result(Outcome::Cancelled, std::wstring());
+  }
   if (!unpacked.m_opened || unpacked.m_failedEntries != 0) {
     WriteLogF(L"ExtractArchive failed entries:%d", unpacked.m_opened ? unpacked.m_failedEntries : -1);
     RemoveWorkFolders(folders);

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+struct UnpackProgress;
+
 struct GameInstallResult {
   enum class Outcome {
     Installed,
     Damaged,    // the archive is not a complete game
     DiskFull,   // the drive has not enough room for the staged game
     FileInUse,  // a file of the installed game could not be moved aside
+    Cancelled,  // stopped before the swap (the launcher is closing)
+    Refused,    // not a sound game archive (detail: why); nothing was unpacked
   };
   Outcome outcome = Outcome::Damaged;
   std::wstring detail;      // the reason (Damaged) or the file (FileInUse)
@@ -27,9 +31,13 @@ struct GameInstallResult {
 // `install` ends with "\"; `gameExe` is the game's executable name ("zn.exe"),
 // whose data folder (the name before ".exe" + "_Data") goes with it.
 // `acceptedVersionFile` replaces install + "zn.ini" as the commit of the swap.
+// With `progress`, the unpacking counts its entries there, and a cancel
+// (from any thread) stops it before its next entry or before the swap: the
+// staging folder is removed and the installed game stays.
 GameInstallResult InstallGameArchive(const std::wstring& archive, const std::wstring& install,
                                      const std::wstring& gameExe, const std::wstring& fetchedVersionFile,
-                                     std::vector<std::wstring>* extractedPaths);
+                                     std::vector<std::wstring>* extractedPaths,
+                                     UnpackProgress* progress = nullptr);
 
 // What a start does with the staging and aside folders of an install that
 // was interrupted: after the swap began it is finished (or its leftovers

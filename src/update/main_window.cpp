@@ -200,13 +200,18 @@ void CDemoTranslucentDlg::DispatchClick() {
 
 void CDemoTranslucentDlg::DispatchClickAt(ui::Point point) {
   if (m_rcMinimize.ContainsStrictly(point)) Minimize();
-  if (m_rcClose.ContainsStrictly(point) && G_IF_GAME_UPDATE_FINISH) CloseLauncher(CloseCode::GiveUp);
+  // The close button works once the updates are done, and while the game is
+  // unpacked (which the close stops, leaving the installed game as it was).
+  if (m_rcClose.ContainsStrictly(point) && (G_IF_GAME_UPDATE_FINISH || m_engine.IsInstallingGame())) {
+    CloseLauncher(CloseCode::GiveUp);
+  }
   if (m_rcQQStart.ContainsStrictly(point) && GetAgent() == 8) {
     m_btnQQStart.EnableWindow(false);
     RequestRecommendedServer();
   }
   if (m_rcDrive.ContainsStrictly(point)) {
-    if (g_bLauncherFileConsistent) {
+    // The install folder cannot move while the game is unpacked into it.
+    if (g_bLauncherFileConsistent && !m_engine.IsInstallingGame()) {
       WriteLog(L"DriveButton");
       const std::optional<std::wstring> folder =
           RunCacheDriveDialog(ProcessCacheDriveChooser(), GetInstallFolder(), GetAgentFolder(GetAgent()));
@@ -234,6 +239,9 @@ void CDemoTranslucentDlg::ShowNextQueuedMessageBox() {
 void CDemoTranslucentDlg::CloseLauncher(CloseCode closeCode) {
   ui::KillTimer(*this, kTimerPollStep);
   ui::KillTimer(*this, kTimerSpeedDisplay);
+  // The unpacking stops at its next entry; its worker is joined when the
+  // window (and its engine) goes.
+  m_engine.CancelGameInstall();
   ui::PostQuitMessage(0);
   ReleaseSingleInstance();
   if (closeCode == CloseCode::HandOver) return;

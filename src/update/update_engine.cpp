@@ -1,8 +1,8 @@
 #include "update/update_engine.h"
 
+#include <algorithm>
 #include <cwctype>
 
-#include "archive/extract_archive.h"
 #include "common/replace_all.h"
 #include "common/wide_format.h"
 #include "config/agent_table.h"
@@ -31,6 +31,7 @@
 #include "system/special_paths.h"
 #include "system/system_error.h"
 #include "update/game_install.h"
+#include "update/game_install_job.h"
 #include "update/speed_texts.h"
 #include "update/update_flags.h"
 
@@ -85,6 +86,14 @@ const CUpdateEngine::StepRow* CUpdateEngine::FindStepRow(UpdateStep step) {
 CUpdateEngine::CUpdateEngine(IUpdateObserver& observer, CDownloadList& downloads)
     : m_observer(observer), m_downloads(downloads), m_strArchiveName(kGameArchiveName) {
   m_strLauncherBuild = FormatWide(L"%d", kLauncherBuildNumber);
+}
+
+CUpdateEngine::~CUpdateEngine() {
+  if (!m_installJob) return;
+  m_installJob.reset();  // cancels the install and waits for its worker
+  // An install cut short by the close leaves no archive: the next start
+  // fetches it again.
+  DeleteFileLogged(Install() + m_strArchiveName);
 }
 
 void CUpdateEngine::CaptureLogin(const std::wstring& url) {
@@ -161,6 +170,33 @@ bool CUpdateEngine::CheckLoaderFinished(CHttpDownload* task) {
   return task->GetError() == 0;
 }
 
+void CUpdateEngine::Poll() {
+  if (!m_installJob) {
+    PollStep(m_step);
+    return;
+  }
+  if (!m_installJob->IsFinished()) {
+    m_observer.OnProgress(m_installJob->Fraction());
+    return;
+  }
+  OnGameInstallFinished();
+}
+
+void CUpdateEngine::CancelGameInstall() {
+  if (m_installJob) m_installJob->Cancel();
+}
+
+bool CUpdateEngine::TakeUnpackProgress(uint64_t& bytesSinceLast, uint64_t& bytesRemaining) {
+  if (!m_installJob) return false;
+  bytesSinceLast = m_installJob->TakeUnpackedBytes();
+  const uint64_t total = m_installJob->TotalBytes();
+  const uint64_t done = m_installJob->BytesDone();
+  bytesRemaining = total - std::min(total, done);
+  WriteLogF(L"Unpacked %llu of %llu bytes", static_cast<unsigned long long>(done),
+            static_cast<unsigned long long>(total));
+  return true;
+}
+
 void CUpdateEngine::PollStep(UpdateStep step) {
   if (FindStepRow(step) == nullptr) return;
   CHttpDownload* task = m_downloads.FindDownloadByPath(TargetPath(step));
@@ -177,10 +213,7 @@ void CUpdateEngine::PollStep(UpdateStep step) {
   // as a failed attempt, and nothing of it stays.
   const std::wstring problem = ProblemWithFetchedFile(step, *task);
   if (!problem.empty()) {
-    WriteLog(L"Refused " + task->GetPath() + L": " + problem);
-    DeleteFileLogged(task->GetPath());
-    m_lastRefusal = problem;
-    HandleStepFailure(step, task);
+    RefuseFetchedFile(step, task, problem);
     return;
   }
   m_observer.OnProgress(1.0f);
@@ -188,10 +221,22 @@ void CUpdateEngine::PollStep(UpdateStep step) {
     OnLauncherDownloaded(task);
     return;
   }
+  if (step == UpdateStep::GameArchive) {
+    // The task stays until the install has read the archive's directory:
+    // an archive that is no sound game is a failed attempt like any other.
+    OnGameArchiveFetched();
+    return;
+  }
   m_downloads.RemoveDownload(task);
   if (step == UpdateStep::LauncherVersion) OnLauncherVersionFetched();
   if (step == UpdateStep::GameVersion) OnGameVersionFetched();
-  if (step == UpdateStep::GameArchive) OnGameArchiveFetched();
+}
+
+void CUpdateEngine::RefuseFetchedFile(UpdateStep step, CHttpDownload* task, const std::wstring& problem) {
+  WriteLog(L"Refused " + task->GetPath() + L": " + problem);
+  DeleteFileLogged(task->GetPath());
+  m_lastRefusal = problem;
+  HandleStepFailure(step, task);
 }
 
 std::wstring CUpdateEngine::ProblemWithFetchedFile(UpdateStep step, CHttpDownload& task) const {
@@ -224,8 +269,8 @@ std::wstring CUpdateEngine::ProblemWithFetchedFile(UpdateStep step, CHttpDownloa
     if (!size.empty() && size != std::to_wstring(task.GetReceivedSize())) return L"size differs from " + size;
     const std::wstring sha256 = ReadIniString(L"VERSION", L"Sha256", versionFile);
     if (!sha256.empty() && !EqualsIgnoringCase(sha256, task.GetSha256())) return L"SHA-256 differs";
-    const ArchiveCheck archive = CheckGameArchive(path, Config::getSingleton().m_strGameExe);
-    if (!archive.IsSound()) return archive.m_reason;
+    // Whether it is a whole game is read from its directory by the install,
+    // on its worker (a large archive's directory takes long to read).
   }
   return std::wstring();
 }
@@ -422,17 +467,32 @@ void CUpdateEngine::OnGameVersionFetched() {
 }
 
 void CUpdateEngine::OnGameArchiveFetched() {
+  m_observer.OnProgress(0.0f);
+  m_observer.OnStatusText(StatusLabel::Unpacking, GetMessage(7));
+  // The unpacking runs on a worker; the speed and remaining-time labels
+  // follow it until it ends.
+  const Config& config = Config::getSingleton();
+  m_installJob = std::make_unique<CGameInstallJob>(Install() + m_strArchiveName, Install(), config.m_strGameExe,
+                                                   Install() + kGameVersionTempFile);
+}
+
+void CUpdateEngine::OnGameInstallFinished() {
+  const GameInstallResult result = m_installJob->Result();
+  m_extractedPaths = m_installJob->ExtractedPaths();
+  m_installJob.reset();
+  CHttpDownload* task = m_downloads.FindDownloadByPath(TargetPath(UpdateStep::GameArchive));
+  if (result.outcome == GameInstallResult::Outcome::Refused && task != nullptr) {
+    RefuseFetchedFile(UpdateStep::GameArchive, task, result.detail);
+    return;
+  }
+  if (task != nullptr) m_downloads.RemoveDownload(task);
   m_observer.OnStatusLabelShown(StatusLabel::Status, false);
   m_observer.OnStatusLabelShown(StatusLabel::Remaining, false);
   m_observer.OnProgress(1.0f);
-  m_observer.OnStatusText(StatusLabel::Unpacking, GetMessage(7));
-
-  const Config& config = Config::getSingleton();
-  const std::wstring archive = Install() + m_strArchiveName;
-  const GameInstallResult result = InstallGameArchive(archive, Install(), config.m_strGameExe,
-                                                      Install() + kGameVersionTempFile, &m_extractedPaths);
   m_observer.OnStatusText(StatusLabel::Unpacking, GetMessage(5));
+  const std::wstring archive = Install() + m_strArchiveName;
   DeleteFileLogged(archive);
+  if (result.outcome == GameInstallResult::Outcome::Cancelled) return;  // the launcher is closing
   if (result.outcome != GameInstallResult::Outcome::Installed) {
     // The installed game and zn.ini are as they were; the player learns why.
     GiveUpInstall(result);
@@ -450,7 +510,7 @@ void CUpdateEngine::OnGameArchiveFetched() {
       WriteLog(L"PathFileExists " + plugin);
     }
   }
-  m_observer.OnStatusText(StatusLabel::Version, L"当前版本号：" + config.m_strVersion);
+  m_observer.OnStatusText(StatusLabel::Version, L"当前版本号：" + Config::getSingleton().m_strVersion);
   OnUpdatesFinished();
 }
 

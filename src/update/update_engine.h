@@ -3,13 +3,16 @@
 // version file, game archive and its install), retries failed downloads
 // under their alternate names, decides by the version files, and replays a
 // login captured meanwhile. It runs on the UI thread, polled by the window's
-// timer, and reports everything it shows or asks to an observer.
+// timer, and reports everything it shows or asks to an observer; only the
+// game's install runs on a worker of its own (game_install_job.h), which the
+// engine polls and joins.
 //
 // The update server address in use is Config's (GetResUrl); the engine turns
 // it into the four step addresses (InitDownloadUrl) and owns them, with the
 // archive's file name. No other code builds update addresses.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +20,14 @@
 #include "update/update_step.h"
 
 class CDownloadList;
+class CGameInstallJob;
 class CHttpDownload;
 
 class CUpdateEngine {
  public:
   CUpdateEngine(IUpdateObserver& observer, CDownloadList& downloads);
+  // Stops a game install that is still running and waits for its worker.
+  ~CUpdateEngine();
   CUpdateEngine(const CUpdateEngine&) = delete;
   CUpdateEngine& operator=(const CUpdateEngine&) = delete;
 
@@ -41,7 +47,8 @@ class CUpdateEngine {
   void SetStep(UpdateStep step);
   // Timer 1: watches the current step's download and acts once it has ended.
   void PollStep(UpdateStep step);
-  void Poll() { PollStep(m_step); }
+  // Timer 1: the running game install, else the current step.
+  void Poll();
   // Whether a finished task produced its file without error.
   bool CheckLoaderFinished(CHttpDownload* task);
   // Ends the update phase: the login or the game comes next.
@@ -50,6 +57,15 @@ class CUpdateEngine {
   void RestartUpdate();
   // Whether the freshly downloaded version file says nothing is to be updated.
   bool IsUpToDate(VersionKind kind);
+
+  // ---- the game's install, which runs on a worker thread ----
+  bool IsInstallingGame() const { return m_installJob != nullptr; }
+  // The launcher is closing: the install stops at its next entry, the
+  // staging folder goes and the installed game stays. Returns at once.
+  void CancelGameInstall();
+  // For the speed display: bytes unpacked since the last call, and the
+  // bytes still to unpack. False when no install runs.
+  bool TakeUnpackProgress(uint64_t& bytesSinceLast, uint64_t& bytesRemaining);
 
   UpdateStep CurrentStep() const { return m_step; }
   // The step's remote address and the file its download writes.
@@ -64,6 +80,9 @@ class CUpdateEngine {
   void EnterStep(UpdateStep step);
   // Retry under the step's alternate name, or give up with message 16.
   void HandleStepFailure(UpdateStep step, CHttpDownload* task);
+  // A file that arrived whole but must not be used: it goes, and the attempt
+  // counts as failed.
+  void RefuseFetchedFile(UpdateStep step, CHttpDownload* task, const std::wstring& problem);
   void GiveUp(UpdateStep step, const std::wstring& address, CHttpDownload* task);
   void OnLauncherVersionFetched();
   void OnLauncherDownloaded(CHttpDownload* task);
@@ -73,6 +92,8 @@ class CUpdateEngine {
   void HandOverToNewLauncher();
   void OnGameVersionFetched();
   void OnGameArchiveFetched();
+  // The install's worker has finished: the rest of step 4 on the UI thread.
+  void OnGameInstallFinished();
   // Stops the polling, shows the text (caption message 15) and closes.
   void GiveUpWith(const std::wstring& text, bool ownedByWindow);
   static std::wstring DiskFullText(const std::wstring& drive, uint64_t needed, uint64_t freeBytes);
@@ -99,6 +120,8 @@ class CUpdateEngine {
   std::wstring m_strVexaUrl;
   int m_nUpdateLaunchCount = 0;
   std::vector<std::wstring> m_extractedPaths;
+  // The game install in progress (null when none runs).
+  std::unique_ptr<CGameInstallJob> m_installJob;
   // Why the last fetched file was refused (empty: none was).
   std::wstring m_lastRefusal;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "archive/archive_test_environment.h"
@@ -287,6 +288,73 @@ TEST_F(ExtractArchiveTest, EmptyArchiveCreatesOnlyTheDestination) {
   EXPECT_EQ(ExtractArchive(kArchive, L"C:\\Zarnoth\\game\\"), 0);
   EXPECT_TRUE(IsFolder(L"C:\\Zarnoth\\game"));
   EXPECT_TRUE(fs::is_empty(Native(L"C:\\Zarnoth\\game")));
+}
+
+// Helper threads inflate entries ahead while files are made one by one in
+// central-directory order: with many entries of every kind interleaved (small
+// ones inflated ahead, large ones streamed, folders, refused names, damaged
+// data), the log, the failures and every file are what one thread unpacking
+// entry after entry gives.
+TEST_F(ExtractArchiveTest, ManyEntriesComeOutAsOneThreadWritesThemInOrder) {
+  std::vector<ZipFixtureEntry> entries;
+  std::vector<std::wstring> expectedLog;
+  std::vector<std::wstring> expectedFailures;
+  std::vector<int32_t> modified;  // each entry's time, in the order of `entries`
+  const auto wide = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
+  for (int i = 0; i < 240; ++i) {
+    const std::string folder = "zn_Data/pack" + std::to_string(i % 7) + "/";
+    if (i % 40 == 0) {
+      entries.push_back(FolderEntry(folder));
+      modified.push_back(0);
+      expectedLog.push_back(L"目录：" + std::wstring(kInstall) + wide(folder));
+    }
+    ZipFixtureEntry entry{folder + "file" + std::to_string(i) + ".dat", ""};
+    // Sizes from nothing to past what is inflated ahead (2 MiB), each file's
+    // bytes its own.
+    const size_t size = i % 60 == 59 ? 3 * 1024 * 1024 + i : (static_cast<size_t>(i) * 7919) % 150000;
+    for (size_t at = 0; entry.data.size() < size; ++at) entry.data += "entry " + std::to_string(i) + " line " + std::to_string(at) + "\n";
+    entry.data.resize(size);
+    entry.deflate = i % 3 != 0;
+    entry.localExtra = ExtendedTimestampBlock(1, {1300000000 + i * 61});
+    bool fails = false;
+    if (i % 23 == 5) {
+      entry.declaredCrc = 0x1234567u + static_cast<uint32_t>(i);  // damaged data
+      fails = true;
+    } else if (i % 31 == 7) {
+      entry.name = folder + "../../evil" + std::to_string(i);  // refused name
+      fails = true;
+    }
+    const std::wstring fullPath = std::wstring(kInstall) + wide(entry.name);
+    expectedLog.push_back(L"文件：" + fullPath);
+    if (fails) {
+      const int code = entry.declaredCrc ? 1024 : 65536;
+      expectedLog.push_back(L"解压缩失败:" + std::to_wstring(code) + L" " + fullPath);
+      expectedFailures.push_back(fullPath);
+    }
+    entries.push_back(entry);
+    modified.push_back(1300000000 + i * 61);
+  }
+  MakeArchive(entries);
+
+  const ExtractResult result = UnpackArchive(kArchive, kInstall);
+  EXPECT_EQ(LogLines(), expectedLog);
+  EXPECT_EQ(result.m_failedEntries, static_cast<int>(expectedFailures.size()));
+  EXPECT_EQ(result.m_firstFailedPath, expectedFailures.front());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const ZipFixtureEntry& entry = entries[i];
+    if (entry.name.back() == '/' || entry.name.find("..") != std::string::npos) continue;
+    std::wstring path = std::wstring(kInstall) + wide(entry.name);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    if (entry.declaredCrc) {
+      EXPECT_FALSE(fs::exists(Native(path))) << entry.name;
+      continue;
+    }
+    EXPECT_EQ(Read(path), entry.data) << entry.name;
+    os::FileTimes times;
+    ASSERT_TRUE(os::GetFileTime(path, times)) << entry.name;
+    EXPECT_EQ(times.lastWrite, UnixTimeToFileTime(modified[i])) << entry.name;
+    EXPECT_EQ(os::GetFileAttributesW(path), os::kFileAttributeNormal) << entry.name;
+  }
 }
 
 TEST_F(ExtractArchiveTest, ArchiveMadeByTheZipToolUnpacks) {

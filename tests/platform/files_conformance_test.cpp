@@ -26,17 +26,7 @@ using windows_files::Write;
 
 class FilesTest : public DriveRootTest {
  protected:
-  // The names a search of `folder` returns, "." and ".." left out.
-  static std::vector<std::wstring> Names(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    os::FindData data;
-    auto search = os::FindFirstFileW(folder + L"\\*", data);
-    if (search == nullptr) return names;
-    do {
-      if (data.name != L"." && data.name != L"..") names.push_back(data.name);
-    } while (os::FindNextFileW(*search, data));
-    return names;
-  }
+  static std::vector<std::wstring> Names(const std::wstring& folder) { return windows_files::Names(folder); }
 };
 
 // ---- attributes

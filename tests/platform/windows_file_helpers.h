@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/directory_search.h"
 #include "platform/files.h"
 #include "support/temp_drive_root.h"
 
@@ -28,6 +30,18 @@ inline std::optional<std::string> Read(const std::wstring& path) {
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
   std::fclose(file);
   return bytes;
+}
+
+// The names a search of `folder` returns, "." and ".." left out.
+inline std::vector<std::wstring> Names(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  os::FindData data;
+  auto search = os::FindFirstFileW(folder + L"\\*", data);
+  if (search == nullptr) return names;
+  do {
+    if (data.name != L"." && data.name != L"..") names.push_back(data.name);
+  } while (os::FindNextFileW(*search, data));
+  return names;
 }
 
 // Makes a second drive present. The one backend-specific step: on posix a

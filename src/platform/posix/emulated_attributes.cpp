@@ -96,6 +96,31 @@ int WriteAttributes(const std::string& nativePath, uint32_t attributes) {
   return 0;
 }
 
+int WriteAttributes(int fd, uint32_t attributes, bool createdNow) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return 0;
+  const uint32_t stored = attributes & kStoredFileBits;
+  const std::string text = std::to_string(stored);
+  bool differs = stored != 0;
+  if (!createdNow) {
+    char buffer[32] = {};
+    const ssize_t length = ::fgetxattr(fd, kAttributesName, buffer, sizeof buffer);
+    differs = length > 0 ? std::string(buffer, static_cast<size_t>(length)) != text : stored != 0;
+  }
+  if (differs) {
+    const int result = stored == 0 ? ::fremovexattr(fd, kAttributesName)
+                                   : ::fsetxattr(fd, kAttributesName, text.data(), text.size(), 0);
+    if (result != 0 && errno != ENODATA && !IsUnsupported(errno)) return errno;
+  }
+  const mode_t permissions = info.st_mode & 07777;
+  const mode_t wanted = (attributes & kFileAttributeReadonly) != 0
+                            ? permissions & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
+                            : permissions | S_IWUSR;
+  if (wanted != permissions && ::fchmod(fd, wanted) != 0) return errno;
+  return 0;
+}
+
 void CopyStoredAttributes(int fromFd, int toFd) {
   char buffer[32] = {};
   const ssize_t length = ::fgetxattr(fromFd, kAttributesName, buffer, sizeof buffer);
@@ -108,6 +133,12 @@ std::optional<uint64_t> StoredCreationTime(const std::string& nativePath) {
 
 int StoreCreationTime(const std::string& nativePath, uint64_t fileTime) {
   return WriteNumber(nativePath, kCreationName, fileTime, false);
+}
+
+int StoreCreationTime(int fd, uint64_t fileTime) {
+  const std::string text = std::to_string(fileTime);
+  if (::fsetxattr(fd, kCreationName, text.data(), text.size(), 0) != 0 && !IsUnsupported(errno)) return errno;
+  return 0;
 }
 
 }  // namespace os::posix

@@ -24,11 +24,20 @@ bool IsReadOnlyFile(const struct stat& info);
 // returns 0 or an errno value.
 int WriteAttributes(const std::string& nativePath, uint32_t attributes);
 
+// The same for a regular file open for writing, without a path: the stored
+// bits are written only when they differ from what the file holds (nothing
+// is read for a file this process has just created: it holds none), and the
+// read-only bit is given or taken through the permissions. Returns 0 or an
+// errno value.
+int WriteAttributes(int fd, uint32_t attributes, bool createdNow);
+
 // Gives the file open as `to` the stored attributes of the file open as `from`.
 void CopyStoredAttributes(int fromFd, int toFd);
 
 // The creation time recorded by SetFileTime (Linux cannot set a birth time).
 std::optional<uint64_t> StoredCreationTime(const std::string& nativePath);
 int StoreCreationTime(const std::string& nativePath, uint64_t fileTime);
+// The same for a file open for writing (and still writable).
+int StoreCreationTime(int fd, uint64_t fileTime);
 
 }  // namespace os::posix
