@@ -66,8 +66,9 @@ class CurrentDirectoryTest : public DriveRootTest {
 
 TEST_F(CurrentDirectoryTest, RelativePathsFollowTheCurrentFolder) {
   ASSERT_TRUE(os::CreateDirectoryW(L"C:\\work"));
+  // The folder keeps the spelling it was set with, less the trailing backslash.
   ASSERT_TRUE(os::SetCurrentDirectoryW(L"C:\\WORK\\")) << "last error " << os::GetLastError();
-  EXPECT_EQ(os::GetCurrentDirectoryW(), L"C:\\work");
+  EXPECT_EQ(os::GetCurrentDirectoryW(), L"C:\\WORK");
   ASSERT_TRUE(windows_files::Write(L"relative.txt", "r"));
   EXPECT_EQ(windows_files::Read(L"C:\\work\\relative.txt"), "r");
   EXPECT_EQ(windows_files::Read(L"\\work\\relative.txt"), "r");  // rooted on the current drive

@@ -130,10 +130,25 @@ TEST_F(NamedMutexTest, OwnershipBelongsToTheThreadAndIsSharedByHandles) {
   EXPECT_EQ(os::GetLastError(), os::kErrorNotOwner);
 }
 
+// "Local\\" names the session's namespace, where names without a prefix live.
+TEST_F(NamedMutexTest, LocalPrefixNamesTheSessionNamespace) {
+  const auto name = Name(L"session");
+  auto plain = os::CreateMutexW(name, false);
+  ASSERT_NE(plain, nullptr);
+  auto prefixed = os::CreateMutexW(L"Local\\" + name, false);
+  ASSERT_NE(prefixed, nullptr);
+  EXPECT_EQ(os::GetLastError(), os::kErrorAlreadyExists);
+  plain.reset();
+  EXPECT_NE(os::OpenMutexW(name), nullptr) << "the prefixed handle keeps the name alive";
+  prefixed.reset();
+  EXPECT_EQ(os::OpenMutexW(L"Local\\" + name), nullptr);
+  EXPECT_EQ(os::GetLastError(), os::kErrorFileNotFound);
+}
+
 TEST_F(NamedMutexTest, DistinctNamesAreDistinctMutexes) {
   const std::wstring longCjk(260, L'名');
   const std::vector<std::wstring> names = {
-      L"Zn",  L"zn",  L"A",  L"%41",  L"a b", L"a_b", L"a%20b", L"Local\\zn", L"Local/zn",
+      L"Zn",  L"zn",  L"A",  L"%41",  L"a b", L"a_b", L"a%20b", L"Local/zn",
       L"名前", L"\u540d\u524d!", std::wstring(240, L'a'), std::wstring(241, L'a'),
       std::wstring(80, L'%'), std::wstring(81, L'%'), L"a" + std::wstring(80, L'%'), longCjk, longCjk.substr(0, 259) + L'x'};
   std::vector<os::MutexHandle> held;

@@ -3,8 +3,10 @@
 // processes writing the same file at once.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <optional>
 #include <random>
@@ -28,7 +30,8 @@ const std::wstring kFile = kFolder + L"\\LaunchData.txt";
 class PrivateProfileTest : public DriveRootTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\ProgramData"));
+    // Windows has the folder already; a fresh posix drive root does not.
+    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\ProgramData") || os::GetLastError() == os::kErrorAlreadyExists);
     ASSERT_TRUE(os::CreateDirectoryW(kFolder));
   }
 
@@ -218,6 +221,8 @@ TEST_F(PrivateProfileTest, ConcurrentThreadsLoseNoKey) {
   ExpectAllKeys(L"second");
 }
 
+#ifndef _WIN32
+// A second writer process made by fork(), which only posix has.
 TEST_F(PrivateProfileTest, ConcurrentProcessesLoseNoKey) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -237,5 +242,7 @@ TEST_F(PrivateProfileTest, ConcurrentProcessesLoseNoKey) {
   ExpectAllKeys(L"parent");
   ExpectAllKeys(L"child");
 }
+
+#endif
 
 }  // namespace

@@ -12,14 +12,14 @@
 
 namespace {
 
-const std::wstring kDesktop = L"C:\\Users\\player\\Desktop";
+// A folder of the test's own (a Windows drive has C:\Users already).
+const std::wstring kDesktop = L"C:\\Links\\Desktop";
 const std::wstring kLink = kDesktop + L"\\赞诺斯.lnk";
 
 class ShellLinkTest : public DriveRootTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\Users"));
-    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\Users\\player"));
+    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\Links"));
     ASSERT_TRUE(os::CreateDirectoryW(kDesktop));
   }
 };

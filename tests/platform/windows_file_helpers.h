@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "support/temp_drive_root.h"
 
@@ -31,9 +33,19 @@ inline std::optional<std::string> Read(const std::wstring& path) {
 }
 
 // Makes a second drive present. The one backend-specific step: on posix a
-// drive is a one-letter folder under the drive root.
+// drive is a one-letter folder under the drive root; on Windows the test
+// environment provides it (scripts/wine-test-run maps D:), so it must be there.
+#ifdef _WIN32
+inline void AddDrive(const TempDriveRoot&, char lowerLetter) {
+  const std::wstring root = {static_cast<wchar_t>(lowerLetter - 'a' + 'A'), L':', L'\\'};
+  if (os::GetDriveTypeW(root) == os::kDriveNoRootDir) {
+    throw std::runtime_error("the test environment provides no drive " + std::string(1, lowerLetter) + ":");
+  }
+}
+#else
 inline void AddDrive(const TempDriveRoot& drives, char lowerLetter) {
   std::filesystem::create_directories(drives.root() / std::string(1, lowerLetter));
 }
+#endif
 
 }  // namespace windows_files
