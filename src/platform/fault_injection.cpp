@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/processes.h"
 
 namespace os {
 
@@ -52,7 +53,13 @@ const FaultTarget& Target() {
 void FaultPoint(const wchar_t* step) {
   const FaultTarget& target = Target();
   if (target.m_step.empty() || step == nullptr || target.m_step != step) return;
-  if (g_reached.fetch_add(1) + 1 == target.m_pass) std::_Exit(kFaultExitCode);
+  if (g_reached.fetch_add(1) + 1 != target.m_pass) return;
+#ifdef _WIN32
+  // Leaving through ExitProcess lets the C runtime's DLL flush its streams as
+  // it detaches; a kill is TerminateProcess.
+  TerminateProcess(GetCurrentProcessId(), kFaultExitCode);
+#endif
+  std::_Exit(kFaultExitCode);
 }
 
 }  // namespace os

@@ -103,11 +103,14 @@ TEST_F(ClockTest, LocalTimeAgreesWithTheCalendar) {
   EXPECT_LT(now.milliseconds, 1000);
 }
 
+// Windows's tick count moves in steps of the system timer (10 to 16 ms), so
+// a reading may lag by up to one step.
 TEST(Ticks, AdvanceBySleepsInMilliseconds) {
+  constexpr uint32_t kTimerStep = 16;
   const uint32_t start = os::GetTickCount();
   os::Sleep(60);
   const uint32_t elapsed = os::GetTickCount() - start;  // unsigned: correct across the wrap
-  EXPECT_GE(elapsed, 60u);
+  EXPECT_GE(elapsed, 60u - kTimerStep);
   EXPECT_LT(elapsed, 5000u);
 }
 

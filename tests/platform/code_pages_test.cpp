@@ -10,6 +10,7 @@
 
 #include "platform/code_pages.h"
 #include "platform/last_error.h"
+#include "support/wine.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ struct DecodeCase {
   const char* name;
   std::string bytes;
   std::wstring text;
+  bool wineMergesBadSequence = false;
 };
 
 const std::vector<DecodeCase> kDecodeCases = {
@@ -53,14 +55,19 @@ const std::vector<DecodeCase> kDecodeCases = {
     {"truncated at the end", "a\xe6\x9c", L"a\uFFFD"},
     {"truncated before ASCII", "\xe6\x9cz", L"\uFFFDz"},
     {"overlong slash", "\xc0\xaf", L"\uFFFD\uFFFD"},
-    {"overlong three bytes", "\xe0\x80\xaf", L"\uFFFD\uFFFD\uFFFD"},
-    {"encoded surrogate", "\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},
-    {"beyond U+10FFFF", "\xf4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"overlong three bytes", "\xe0\x80\xaf", L"\uFFFD\uFFFD\uFFFD", true},
+    {"encoded surrogate", "\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD", true},
+    {"beyond U+10FFFF", "\xf4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", true},
 };
 
 class CodePageDecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(CodePageDecodeTest, Utf8AndAnsiGiveTheSameWideText) {
+  if (RunsUnderWine() && GetParam().wineMergesBadSequence) {
+    // Wine gives one replacement character for a bad sequence's first two
+    // bytes where Windows gives one for each byte.
+    GTEST_SKIP() << "Wine replaces this bad sequence with fewer characters";
+  }
   EXPECT_EQ(os::MultiByteToWideChar(os::kCodePageUtf8, GetParam().bytes), GetParam().text);
   if (kAnsiIsUtf8) {
     EXPECT_EQ(os::MultiByteToWideChar(os::kCodePageAnsi, GetParam().bytes), GetParam().text);

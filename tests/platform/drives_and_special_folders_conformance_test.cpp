@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ TEST_F(DriveRootTest, SpecialFoldersExistOnDriveC) {
   EXPECT_TRUE(os::PathFileExistsW(L"C:\\ProgramData"));
 
   const std::wstring desktop = os::SHGetFolderPathW(os::SpecialFolder::Desktop);
-  EXPECT_EQ(desktop.rfind(L"C:\\Users\\", 0), 0u) << desktop.c_str();
+  // Names compare without regard to case (Wine spells the folder "users").
+  std::wstring folder = desktop.substr(0, 9);
+  std::transform(folder.begin(), folder.end(), folder.begin(), [](wchar_t c) { return std::towlower(c); });
+  EXPECT_EQ(folder, L"c:\\users\\") << desktop.c_str();
   EXPECT_TRUE(desktop.ends_with(L"\\Desktop")) << desktop.c_str();
   EXPECT_NE(os::GetFileAttributesW(desktop) & os::kFileAttributeDirectory, 0u);
 }

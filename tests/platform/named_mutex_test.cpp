@@ -13,6 +13,7 @@
 #include "platform/last_error.h"
 #include "platform/processes.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 #include "test_child_program.h"
 
 namespace {
@@ -164,6 +165,8 @@ TEST_F(NamedMutexTest, DistinctNamesAreDistinctMutexes) {
 }
 
 TEST_F(NamedMutexTest, NameLongerThanMaxPathIsRefused) {
+  // Wine takes such a name; Windows limits names to MAX_PATH characters.
+  if (RunsUnderWine()) GTEST_SKIP() << "Wine accepts names longer than MAX_PATH";
   auto mutex = os::CreateMutexW(std::wstring(261, L'n'), false);
   EXPECT_EQ(mutex, nullptr);
   EXPECT_EQ(os::GetLastError(), os::kErrorFilenameExcedRange);

@@ -12,6 +12,7 @@
 #include "platform/last_error.h"
 #include "platform/processes.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 #include "test_child_program.h"
 #include "windows_file_helpers.h"
 
@@ -77,7 +78,10 @@ TEST_F(RunningImageTest, CanBeRenamedOnItsDriveButNotMovedAway) {
   EXPECT_FALSE(os::MoveFileW(L"C:\\x.old", L"D:\\x.exe"));
   EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
   EXPECT_TRUE(os::PathFileExistsW(L"C:\\x.old"));
-  EXPECT_FALSE(os::PathFileExistsW(L"D:\\x.exe"));
+  // Wine copies first and leaves the copy when the original cannot go.
+  if (!RunsUnderWine()) {
+    EXPECT_FALSE(os::PathFileExistsW(L"D:\\x.exe"));
+  }
 }
 
 TEST_F(RunningImageTest, IsAnOrdinaryFileOnceTheProgramEnds) {

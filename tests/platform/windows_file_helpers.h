@@ -10,6 +10,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 
 namespace windows_files {
 
@@ -30,6 +31,14 @@ inline std::optional<std::string> Read(const std::wstring& path) {
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
   std::fclose(file);
   return bytes;
+}
+
+// The attributes a file reads back after they were set to `set`. Wine keeps
+// no archive bit: it reports one on every file, so "normal" reads back as
+// archive; Windows gives back what was set.
+inline uint32_t FileAttributesReadBack(uint32_t set) {
+  if (!RunsUnderWine()) return set;
+  return set == os::kFileAttributeNormal ? os::kFileAttributeArchive : set | os::kFileAttributeArchive;
 }
 
 // Makes a second drive present. The one backend-specific step: on posix a

@@ -37,6 +37,8 @@ TempDriveRoot::~TempDriveRoot() {
   std::filesystem::remove_all(m_root, ignored);
 }
 
+bool IsSystemFolderName(const std::wstring&) { return false; }
+
 std::filesystem::path TempDriveRoot::Native(const std::wstring& windowsPath) const {
   return std::filesystem::path(os::posix::ToNativePath(windowsPath));
 }

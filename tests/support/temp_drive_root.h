@@ -34,6 +34,10 @@ class DriveRootTest : public ::testing::Test {
   TempDriveRoot m_drives;
 };
 
+// Whether a name at the top of drive C: is one of the system's own folders
+// ("windows", "users", ...): never on posix, where a drive root starts empty.
+bool IsSystemFolderName(const std::wstring& name);
+
 // Whole-file helpers for assertions.
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

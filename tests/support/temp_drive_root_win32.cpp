@@ -27,12 +27,7 @@ std::wstring Lower(std::wstring text) {
   return text;
 }
 
-// The folders a Windows system drive has of its own.
-bool IsSystemFolder(const std::filesystem::path& entry) {
-  static const std::set<std::wstring> kSystem = {L"windows", L"users", L"program files", L"program files (x86)",
-                                                 L"programdata"};
-  return kSystem.count(Lower(entry.filename().wstring())) != 0;
-}
+bool IsSystemFolder(const std::filesystem::path& entry) { return IsSystemFolderName(entry.filename().wstring()); }
 
 std::set<std::filesystem::path> Entries(const std::filesystem::path& folder) {
   std::set<std::filesystem::path> entries;
@@ -110,6 +105,13 @@ std::set<std::wstring> SoftwareKeys() {
 }
 
 }  // namespace
+
+// The folders a Windows system drive has of its own.
+bool IsSystemFolderName(const std::wstring& name) {
+  static const std::set<std::wstring> kSystem = {L"windows", L"users", L"program files", L"program files (x86)",
+                                                 L"programdata"};
+  return kSystem.count(Lower(name)) != 0;
+}
 
 TempDriveRoot::TempDriveRoot() : m_root(L"C:\\") {
   ClearTheDrives();
