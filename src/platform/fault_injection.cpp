@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/processes.h"
 
 namespace os {
 
@@ -58,7 +59,14 @@ void FaultPoint(const wchar_t* step) {
   const FaultTarget& target = Target();
   if (target.m_step.empty() || step == nullptr || target.m_step != step) return;
   if (g_reached.fetch_add(1) + 1 != target.m_pass) return;
-  if (target.m_holdFile.empty()) std::_Exit(kFaultExitCode);
+  if (target.m_holdFile.empty()) {
+#ifdef _WIN32
+    // Leaving through ExitProcess lets the C runtime's DLL flush its streams as
+    // it detaches; a kill is TerminateProcess.
+    TerminateProcess(GetCurrentProcessId(), kFaultExitCode);
+#endif
+    std::_Exit(kFaultExitCode);
+  }
   if (std::FILE* marker = WFOpen(target.m_holdFile, L"wb")) std::fclose(marker);
   while (PathFileExistsW(target.m_holdFile)) Sleep(10);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/utf16.h"
 #include "common/wide_format.h"
@@ -34,16 +35,21 @@ TEST(PortableWideFormat, TurnsStoredWideStringConversionsIntoPortableOnes) {
 }
 
 TEST(Utf16Le, EncodesBmpSupplementaryAndInvalidCodePoints) {
-  const struct {
+  struct Case {
     std::wstring text;
     std::string bytes;
-  } cases[] = {
+  };
+  // U+1F600 is one wide character on Linux and a surrogate pair on Windows.
+  std::vector<Case> cases = {
       {L"A", std::string("A\0", 2)},
       {L"\u542F", std::string("\x2F\x54", 2)},
-      {std::wstring(1, static_cast<wchar_t>(0x1F600)), std::string("\x3D\xD8\x00\xDE", 4)},
-      {std::wstring(1, static_cast<wchar_t>(0x110000)), std::string("\xFD\xFF", 2)},
+      {L"\U0001F600", std::string("\x3D\xD8\x00\xDE", 4)},
       {L"", std::string()},
   };
+  if (sizeof(wchar_t) == 4) {
+    // Only a 32-bit wide character can hold a value beyond the last code point.
+    cases.push_back({std::wstring(1, static_cast<wchar_t>(0x110000)), std::string("\xFD\xFF", 2)});
+  }
   for (const auto& c : cases) {
     std::string bytes;
     AppendUtf16Le(c.text, bytes);

@@ -1,5 +1,7 @@
 // Local time, ticks and the local/UTC file-time conversions, in a time zone
 // with daylight saving time so that the offset of each instant matters.
+// A Windows program takes its zone from the system, not from TZ: under Wine
+// that is the zone of the host process, which scripts/wine-test-run sets.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@ constexpr uint64_t kTicksPerHour = 36'000'000'000;
 
 class ClockTest : public testing::Test {
  protected:
+#ifndef _WIN32
   void SetUp() override {
     if (const char* zone = std::getenv("TZ")) m_previousZone = zone;
     ::setenv("TZ", kZoneWithDaylightSaving, 1);
@@ -33,28 +36,54 @@ class ClockTest : public testing::Test {
 
  private:
   std::optional<std::string> m_previousZone;
+#endif
 };
 
-struct Instant {
-  const char* name;
-  uint64_t utc;   // FILETIME
-  uint64_t hoursAhead;
-};
+// The calendar fields of a time, local or UTC.
+std::tm Calendar(std::time_t time, bool local) {
+  std::tm calendar{};
+#ifdef _WIN32
+  local ? ::localtime_s(&calendar, &time) : ::gmtime_s(&calendar, &time);
+#else
+  local ? ::localtime_r(&time, &calendar) : ::gmtime_r(&time, &calendar);
+#endif
+  return calendar;
+}
 
-TEST_F(ClockTest, FileTimesConvertWithTheOffsetOfTheirInstant) {
-  const Instant instants[] = {
-      {"2024-01-15 12:00 UTC, winter", 133'497'936'000'000'000, 1},
-      {"2024-07-15 12:00 UTC, summer", 133'655'184'000'000'000, 2},
-      {"2024-03-31 00:30 UTC, before the switch", 133'563'186'000'000'000, 1},
-      {"1601-01-02 00:00 UTC, near the epoch", 24 * kTicksPerHour, 1},
+// Seconds since 1970 as a FILETIME.
+constexpr uint64_t kTicksPerSecond = 10'000'000;
+constexpr uint64_t kSecondsFrom1601To1970 = 11'644'473'600;
+uint64_t FileTimeOf(std::time_t seconds) {
+  return (static_cast<uint64_t>(seconds) + kSecondsFrom1601To1970) * kTicksPerSecond;
+}
+
+// Windows converts file times with the offset in force now, whatever the
+// instant: a summer instant converted in winter gets the winter offset.
+TEST_F(ClockTest, FileTimesConvertWithTheOffsetInForceNow) {
+  const std::time_t now = std::time(nullptr);
+  const uint64_t nowUtc = FileTimeOf(now);
+  const uint64_t offset = os::FileTimeToLocalFileTime(nowUtc) - nowUtc;
+  EXPECT_TRUE(offset == kTicksPerHour || offset == 2 * kTicksPerHour) << "offset " << offset;
+  // The same offset as the local clock's, read independently.
+  const std::tm utcFields = Calendar(now, false);
+  const os::SystemTime local = os::GetLocalTime();
+  if (local.minute == utcFields.tm_min) {  // else the minute changed between the readings
+    EXPECT_EQ((local.hour - utcFields.tm_hour + 24) % 24, static_cast<int>(offset / kTicksPerHour));
+  }
+
+  const uint64_t instants[] = {
+      133'497'936'000'000'000,  // 2024-01-15 12:00 UTC, winter
+      133'655'184'000'000'000,  // 2024-07-15 12:00 UTC, summer
+      133'563'186'000'000'000,  // 2024-03-31 00:30 UTC, just before the switch
+      24 * kTicksPerHour,       // 1601-01-02 00:00 UTC, near the epoch
   };
   constexpr uint64_t kSubSecond = 1'234'567;  // below one second, must survive
-  for (const Instant& instant : instants) {
-    SCOPED_TRACE(instant.name);
-    const uint64_t utc = instant.utc + kSubSecond;
-    const uint64_t local = os::FileTimeToLocalFileTime(utc);
-    EXPECT_EQ(local, utc + instant.hoursAhead * kTicksPerHour);
-    EXPECT_EQ(os::LocalFileTimeToFileTime(local), utc);
+  for (const uint64_t instant : instants) {
+    SCOPED_TRACE(instant);
+    const uint64_t utc = instant + kSubSecond;
+    const uint64_t converted = os::FileTimeToLocalFileTime(utc);
+    EXPECT_EQ(converted, utc + offset);
+    EXPECT_EQ(os::LocalFileTimeToFileTime(converted), utc);
   }
 }
 
@@ -62,8 +91,7 @@ TEST_F(ClockTest, LocalTimeAgreesWithTheCalendar) {
   const std::time_t before = std::time(nullptr);
   const os::SystemTime now = os::GetLocalTime();
   const std::time_t after = std::time(nullptr);
-  std::tm expected{};
-  ::localtime_r(&before, &expected);
+  const std::tm expected = Calendar(before, true);
   // A change of minute between the two readings would make the comparison moot.
   if (before / 60 != after / 60) GTEST_SKIP() << "the minute changed while reading";
   EXPECT_EQ(now.year, expected.tm_year + 1900);
@@ -75,11 +103,14 @@ TEST_F(ClockTest, LocalTimeAgreesWithTheCalendar) {
   EXPECT_LT(now.milliseconds, 1000);
 }
 
+// Windows's tick count moves in steps of the system timer (10 to 16 ms), so
+// a reading may lag by up to one step.
 TEST(Ticks, AdvanceBySleepsInMilliseconds) {
+  constexpr uint32_t kTimerStep = 16;
   const uint32_t start = os::GetTickCount();
   os::Sleep(60);
   const uint32_t elapsed = os::GetTickCount() - start;  // unsigned: correct across the wrap
-  EXPECT_GE(elapsed, 60u);
+  EXPECT_GE(elapsed, 60u - kTimerStep);
   EXPECT_LT(elapsed, 5000u);
 }
 

@@ -42,7 +42,9 @@ class DirectorySearchTest : public DriveRootTest {
 
   static std::wstring JoinedNames(const std::vector<os::FindData>& entries) {
     std::wstring names;
-    for (const auto& entry : entries) names += entry.name + L"|";
+    for (const auto& entry : entries) {
+      if (!IsSystemFolderName(entry.name)) names += entry.name + L"|";
+    }
     return names;
   }
 };
@@ -88,7 +90,7 @@ TEST_F(DirectorySearchTest, EntriesCarryAttributesSizeAndTimes) {
   ASSERT_EQ(entries.size(), 6u);
   const os::FindData& beta = entries[3];
   ASSERT_EQ(beta.name, L"beta.txt");
-  EXPECT_EQ(beta.attributes, os::kFileAttributeReadonly);
+  EXPECT_EQ(beta.attributes, windows_files::FileAttributesReadBack(os::kFileAttributeReadonly));
   EXPECT_EQ(beta.size, 5u);
   EXPECT_EQ(beta.lastWriteTime, times.lastWrite);
   EXPECT_NE(beta.creationTime, 0u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ TEST_F(DriveRootTest, SpecialFoldersExistOnDriveC) {
   EXPECT_TRUE(os::PathFileExistsW(L"C:\\ProgramData"));
 
   const std::wstring desktop = os::SHGetFolderPathW(os::SpecialFolder::Desktop);
-  EXPECT_EQ(desktop.rfind(L"C:\\Users\\", 0), 0u) << desktop.c_str();
+  // Names compare without regard to case (Wine spells the folder "users").
+  std::wstring folder = desktop.substr(0, 9);
+  std::transform(folder.begin(), folder.end(), folder.begin(), [](wchar_t c) { return std::towlower(c); });
+  EXPECT_EQ(folder, L"c:\\users\\") << desktop.c_str();
   EXPECT_TRUE(desktop.ends_with(L"\\Desktop")) << desktop.c_str();
   EXPECT_NE(os::GetFileAttributesW(desktop) & os::kFileAttributeDirectory, 0u);
 }
@@ -66,8 +70,9 @@ class CurrentDirectoryTest : public DriveRootTest {
 
 TEST_F(CurrentDirectoryTest, RelativePathsFollowTheCurrentFolder) {
   ASSERT_TRUE(os::CreateDirectoryW(L"C:\\work"));
+  // The folder keeps the spelling it was set with, less the trailing backslash.
   ASSERT_TRUE(os::SetCurrentDirectoryW(L"C:\\WORK\\")) << "last error " << os::GetLastError();
-  EXPECT_EQ(os::GetCurrentDirectoryW(), L"C:\\work");
+  EXPECT_EQ(os::GetCurrentDirectoryW(), L"C:\\WORK");
   ASSERT_TRUE(windows_files::Write(L"relative.txt", "r"));
   EXPECT_EQ(windows_files::Read(L"C:\\work\\relative.txt"), "r");
   EXPECT_EQ(windows_files::Read(L"\\work\\relative.txt"), "r");  // rooted on the current drive

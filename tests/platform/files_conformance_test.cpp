@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/directory_search.h"
 #include "platform/last_error.h"
 #include "platform/processes.h"
@@ -42,9 +43,9 @@ TEST_P(FileAttributesTest, AreKeptAndNormalClearsThem) {
   const std::wstring file = L"C:\\f.txt";
   ASSERT_TRUE(Write(file, "x"));
   ASSERT_TRUE(os::SetFileAttributesW(file, GetParam().attributes));
-  EXPECT_EQ(os::GetFileAttributesW(file), GetParam().attributes);
+  EXPECT_EQ(os::GetFileAttributesW(file), windows_files::FileAttributesReadBack(GetParam().attributes));
   ASSERT_TRUE(os::SetFileAttributesW(file, os::kFileAttributeNormal));
-  EXPECT_EQ(os::GetFileAttributesW(file), os::kFileAttributeNormal);
+  EXPECT_EQ(os::GetFileAttributesW(file), windows_files::FileAttributesReadBack(os::kFileAttributeNormal));
   EXPECT_TRUE(os::DeleteFileW(file));
 }
 
@@ -81,6 +82,9 @@ TEST_F(FilesTest, MissingEntriesReportFileOrPathNotFound) {
 struct OverwriteCase {
   const char* label;
   std::function<bool(const std::wstring& readOnly, const std::wstring& other)> attempt;
+  // Wine renames over a read-only target (its Unix rename ignores the
+  // target's permissions), where Windows refuses.
+  bool wineReplaces = false;
 };
 
 class ReadOnlyFileTest : public FilesTest, public ::testing::WithParamInterface<OverwriteCase> {};
@@ -91,6 +95,7 @@ TEST_P(ReadOnlyFileTest, RefusesWithAccessDeniedAndKeepsTheBytes) {
   ASSERT_TRUE(Write(readOnly, "kept"));
   ASSERT_TRUE(Write(other, "new bytes"));
   ASSERT_TRUE(os::SetFileAttributesW(readOnly, os::kFileAttributeReadonly));
+  if (GetParam().wineReplaces && RunsUnderWine()) GTEST_SKIP() << "Wine replaces a read-only file by a move";
 
   os::SetLastError(os::kErrorSuccess);
   EXPECT_FALSE(GetParam().attempt(readOnly, other));
@@ -115,11 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         OverwriteCase{"DeleteFile", [](const auto& ro, const auto&) { return os::DeleteFileW(ro); }},
         OverwriteCase{"CopyOnto", [](const auto& ro, const auto& other) { return os::CopyFileW(other, ro, false); }},
         OverwriteCase{"MoveReplacing",
-                      [](const auto& ro, const auto& other) { return os::MoveFileReplaceW(other, ro); }},
+                      [](const auto& ro, const auto& other) { return os::MoveFileReplaceW(other, ro); }, true},
         OverwriteCase{"MoveExReplaceExisting",
                       [](const auto& ro, const auto& other) {
                         return os::MoveFileExW(other, ro, os::kMoveFileReplaceExisting);
-                      }},
+                      },
+                      true},
         OverwriteCase{"OpenWb", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"wb"); }},
         OverwriteCase{"OpenAppend", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"a"); }},
         OverwriteCase{"OpenReadPlus", [](const auto& ro, const auto&) { return OpenForWriting(ro, L"r+b"); }}),
@@ -130,7 +136,7 @@ TEST_F(FilesTest, ReadOnlyFileCanBeReadAndRenamed) {
   ASSERT_TRUE(os::SetFileAttributesW(L"C:\\ro.txt", os::kFileAttributeReadonly));
   EXPECT_EQ(Read(L"C:\\ro.txt"), "kept");
   ASSERT_TRUE(os::MoveFileW(L"C:\\ro.txt", L"C:\\renamed.txt"));
-  EXPECT_EQ(os::GetFileAttributesW(L"C:\\renamed.txt"), os::kFileAttributeReadonly);
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\renamed.txt"), windows_files::FileAttributesReadBack(os::kFileAttributeReadonly));
 }
 
 // ---- moves
@@ -159,7 +165,8 @@ TEST_F(FilesTest, MoveReplacingOverwritesAFileButNotAFolder) {
 TEST_F(FilesTest, MoveChangingOnlyLetterCaseRenames) {
   ASSERT_TRUE(Write(L"C:\\name.txt", "x"));
   ASSERT_TRUE(os::MoveFileW(L"C:\\name.txt", L"C:\\NAME.TXT")) << "last error " << os::GetLastError();
-  EXPECT_EQ(Names(L"C:"), std::vector<std::wstring>{L"NAME.TXT"});
+  // Wine finds the target to be the source itself and leaves the old spelling.
+  EXPECT_EQ(Names(L"C:"), std::vector<std::wstring>{RunsUnderWine() ? L"name.txt" : L"NAME.TXT"});
   EXPECT_EQ(Read(L"C:\\name.txt"), "x");
 }
 
@@ -169,19 +176,25 @@ class CrossDriveMoveTest : public FilesTest {
 };
 
 TEST_F(CrossDriveMoveTest, FileIsCopiedWithItsAttributesAndRemoved) {
+  // Wine deletes the original of such a move as DeleteFileW would, which a
+  // read-only file refuses (error 5, the copy left on D:); the case moves a
+  // hidden file there.
+  const uint32_t attributes = RunsUnderWine() ? os::kFileAttributeHidden
+                                              : os::kFileAttributeReadonly | os::kFileAttributeHidden;
   ASSERT_TRUE(Write(L"C:\\a.txt", "payload"));
-  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\a.txt", os::kFileAttributeReadonly | os::kFileAttributeHidden));
+  ASSERT_TRUE(os::SetFileAttributesW(L"C:\\a.txt", attributes));
   ASSERT_TRUE(os::MoveFileW(L"C:\\a.txt", L"D:\\b.txt")) << "last error " << os::GetLastError();
   EXPECT_FALSE(os::PathFileExistsW(L"C:\\a.txt"));
   EXPECT_EQ(Read(L"D:\\b.txt"), "payload");
-  EXPECT_EQ(os::GetFileAttributesW(L"D:\\b.txt"), os::kFileAttributeReadonly | os::kFileAttributeHidden);
+  EXPECT_EQ(os::GetFileAttributesW(L"D:\\b.txt"), windows_files::FileAttributesReadBack(attributes));
 }
 
 TEST_F(CrossDriveMoveTest, FolderIsRefusedAndStays) {
   ASSERT_TRUE(os::CreateDirectoryW(L"C:\\folder"));
   ASSERT_TRUE(Write(L"C:\\folder\\inner.txt", "inner"));
   EXPECT_FALSE(os::MoveFileW(L"C:\\folder", L"D:\\folder"));
-  EXPECT_EQ(os::GetLastError(), os::kErrorNotSameDevice);
+  // Wine refuses with 5 (access denied) where this backend says 17.
+  EXPECT_EQ(os::GetLastError(), RunsUnderWine() ? os::kErrorAccessDenied : os::kErrorNotSameDevice);
   EXPECT_EQ(Read(L"C:\\folder\\inner.txt"), "inner");
   EXPECT_FALSE(os::PathFileExistsW(L"D:\\folder"));
 }
@@ -263,18 +276,32 @@ TEST_F(FilesTest, MoveExReplacingNeverTakesAFoldersPlace) {
 }
 
 // A reader that opens the target over and over while it is replaced again and
-// again never finds it missing: the replacement is one step.
+// again never finds it missing (an open may find it busy while it is being
+// replaced: a sharing violation): the replacement is one step. Windows refuses
+// to replace a file that another handle holds open without delete sharing
+// (the C runtime opens files so) with error 5 or 32; such a move is tried
+// again. (This backend's emulation does not refuse it.)
 TEST_F(FilesTest, MoveExReplacingLeavesNoInstantWithoutTheTarget) {
   const std::wstring target = L"C:\\launch.exe";
   ASSERT_TRUE(Write(target, "version 0"));
   std::atomic<bool> stop{false};
   std::atomic<int> opened{0};
   std::atomic<int> missing{0};
-  std::thread reader([&] {
+  std::atomic<int> busy{0};
+  std::thread reader;
+  struct StopsTheReader {
+    std::atomic<bool>& m_stop;
+    std::thread& m_reader;
+    ~StopsTheReader() {
+      m_stop = true;
+      if (m_reader.joinable()) m_reader.join();
+    }
+  } stopsTheReader{stop, reader};
+  reader = std::thread([&] {
     while (!stop) {
       std::FILE* file = os::WFOpen(target, L"rb");
       if (file == nullptr) {
-        ++missing;
+        ++(os::GetLastError() == os::kErrorSharingViolation ? busy : missing);
       } else {
         ++opened;
         std::fclose(file);
@@ -284,11 +311,18 @@ TEST_F(FilesTest, MoveExReplacingLeavesNoInstantWithoutTheTarget) {
   for (int round = 1; round <= 300; ++round) {
     const std::wstring next = L"C:\\next.exe";
     ASSERT_TRUE(Write(next, "version " + std::to_string(round)));
-    ASSERT_TRUE(os::MoveFileExW(next, target, os::kMoveFileReplaceExisting)) << "last error " << os::GetLastError();
+    bool moved = false;
+    for (int attempt = 0; attempt < 2000 && !moved; ++attempt) {
+      moved = os::MoveFileExW(next, target, os::kMoveFileReplaceExisting);
+      const uint32_t error = os::GetLastError();
+      if (!moved && error != os::kErrorAccessDenied && error != os::kErrorSharingViolation) break;
+      if (!moved) os::Sleep(1);
+    }
+    ASSERT_TRUE(moved) << "last error " << os::GetLastError();
   }
   stop = true;
   reader.join();
-  EXPECT_EQ(missing.load(), 0) << "opened " << opened.load() << " times";
+  EXPECT_EQ(missing.load(), 0) << "opened " << opened.load() << " times, busy " << busy.load() << " times";
   EXPECT_GT(opened.load(), 0);
   EXPECT_EQ(Read(target), "version 300");
 }
@@ -337,7 +371,7 @@ TEST_F(FilesTest, CopyKeepsLastWriteTimeAndReadOnly) {
   os::FileTimes copied;
   ASSERT_TRUE(os::GetFileTime(L"C:\\b.txt", copied));
   EXPECT_EQ(copied.lastWrite, times.lastWrite);
-  EXPECT_EQ(os::GetFileAttributesW(L"C:\\b.txt"), os::kFileAttributeReadonly);
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\b.txt"), windows_files::FileAttributesReadBack(os::kFileAttributeReadonly));
 }
 
 TEST_F(FilesTest, CopyOntoItselfOrOfAFolderFails) {
@@ -473,7 +507,12 @@ TEST_F(FilesTest, FileTimesRoundTripAndZeroLeavesATimeAlone) {
   ASSERT_TRUE(os::SetFileTime(L"C:\\t.txt", set));
   os::FileTimes got;
   ASSERT_TRUE(os::GetFileTime(L"C:\\t.txt", got));
-  EXPECT_EQ(got.creation, set.creation);
+  // Wine cannot set a creation time (a Unix file system keeps none that can
+  // be set); it reports one of the other times instead.
+  const bool creationKept = !RunsUnderWine();
+  if (creationKept) {
+    EXPECT_EQ(got.creation, set.creation);
+  }
   EXPECT_EQ(got.lastAccess, set.lastAccess);
   EXPECT_EQ(got.lastWrite, set.lastWrite);
 
@@ -481,7 +520,9 @@ TEST_F(FilesTest, FileTimesRoundTripAndZeroLeavesATimeAlone) {
   onlyWrite.lastWrite = 131'000'000'000'000'000ULL;
   ASSERT_TRUE(os::SetFileTime(L"C:\\t.txt", onlyWrite));
   ASSERT_TRUE(os::GetFileTime(L"C:\\t.txt", got));
-  EXPECT_EQ(got.creation, set.creation);
+  if (creationKept) {
+    EXPECT_EQ(got.creation, set.creation);
+  }
   EXPECT_EQ(got.lastAccess, set.lastAccess);
   EXPECT_EQ(got.lastWrite, onlyWrite.lastWrite);
 

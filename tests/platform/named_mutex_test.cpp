@@ -13,6 +13,7 @@
 #include "platform/last_error.h"
 #include "platform/processes.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 #include "test_child_program.h"
 
 namespace {
@@ -130,10 +131,25 @@ TEST_F(NamedMutexTest, OwnershipBelongsToTheThreadAndIsSharedByHandles) {
   EXPECT_EQ(os::GetLastError(), os::kErrorNotOwner);
 }
 
+// "Local\\" names the session's namespace, where names without a prefix live.
+TEST_F(NamedMutexTest, LocalPrefixNamesTheSessionNamespace) {
+  const auto name = Name(L"session");
+  auto plain = os::CreateMutexW(name, false);
+  ASSERT_NE(plain, nullptr);
+  auto prefixed = os::CreateMutexW(L"Local\\" + name, false);
+  ASSERT_NE(prefixed, nullptr);
+  EXPECT_EQ(os::GetLastError(), os::kErrorAlreadyExists);
+  plain.reset();
+  EXPECT_NE(os::OpenMutexW(name), nullptr) << "the prefixed handle keeps the name alive";
+  prefixed.reset();
+  EXPECT_EQ(os::OpenMutexW(L"Local\\" + name), nullptr);
+  EXPECT_EQ(os::GetLastError(), os::kErrorFileNotFound);
+}
+
 TEST_F(NamedMutexTest, DistinctNamesAreDistinctMutexes) {
   const std::wstring longCjk(260, L'名');
   const std::vector<std::wstring> names = {
-      L"Zn",  L"zn",  L"A",  L"%41",  L"a b", L"a_b", L"a%20b", L"Local\\zn", L"Local/zn",
+      L"Zn",  L"zn",  L"A",  L"%41",  L"a b", L"a_b", L"a%20b", L"Local/zn",
       L"名前", L"\u540d\u524d!", std::wstring(240, L'a'), std::wstring(241, L'a'),
       std::wstring(80, L'%'), std::wstring(81, L'%'), L"a" + std::wstring(80, L'%'), longCjk, longCjk.substr(0, 259) + L'x'};
   std::vector<os::MutexHandle> held;
@@ -149,6 +165,8 @@ TEST_F(NamedMutexTest, DistinctNamesAreDistinctMutexes) {
 }
 
 TEST_F(NamedMutexTest, NameLongerThanMaxPathIsRefused) {
+  // Wine takes such a name; Windows limits names to MAX_PATH characters.
+  if (RunsUnderWine()) GTEST_SKIP() << "Wine accepts names longer than MAX_PATH";
   auto mutex = os::CreateMutexW(std::wstring(261, L'n'), false);
   EXPECT_EQ(mutex, nullptr);
   EXPECT_EQ(os::GetLastError(), os::kErrorFilenameExcedRange);

@@ -3,8 +3,10 @@
 // processes writing the same file at once.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <optional>
 #include <random>
@@ -16,6 +18,7 @@
 #include "platform/last_error.h"
 #include "platform/private_profile.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 #include "windows_file_helpers.h"
 
 namespace {
@@ -28,7 +31,8 @@ const std::wstring kFile = kFolder + L"\\LaunchData.txt";
 class PrivateProfileTest : public DriveRootTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\ProgramData"));
+    // Windows has the folder already; a fresh posix drive root does not.
+    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\ProgramData") || os::GetLastError() == os::kErrorAlreadyExists);
     ASSERT_TRUE(os::CreateDirectoryW(kFolder));
   }
 
@@ -112,8 +116,9 @@ TEST_F(PrivateProfileTest, ReadOnlyFileIsNotChanged) {
 }
 
 // The replacement is written beside the file first; its name must fit too.
+// (The whole path stays within MAX_PATH, as Windows requires.)
 TEST_F(PrivateProfileTest, FileWithTheLongestNameCanBeWritten) {
-  const std::wstring file = kFolder + L"\\" + std::wstring(240, L'n') + L".ini";
+  const std::wstring file = L"C:\\" + std::wstring(240, L'n') + L".ini";
   ASSERT_TRUE(os::WritePrivateProfileStringW(L"2", L"Path", L"a", file));
   ASSERT_TRUE(os::WritePrivateProfileStringW(L"2", L"Path", L"b", file));
   std::wstring value;
@@ -137,6 +142,10 @@ TEST_F(PrivateProfileTest, AttributesOfTheFileSurviveAWrite) {
 // text, comments, blank lines and a later section of the same name stay as
 // they were.
 TEST_F(PrivateProfileTest, UntouchedLinesKeepTheirBytes) {
+  // Wine writes the whole file anew from what it parsed (blank lines,
+  // blanks around names and what follows a NUL byte are lost); Windows keeps
+  // the lines it does not change.
+  if (RunsUnderWine()) GTEST_SKIP() << "Wine rewrites every line of the file";
   struct Case {
     const char* name;
     std::string before;
@@ -166,8 +175,14 @@ TEST_F(PrivateProfileTest, Utf16FileTakesCharactersBeyondTheBasicPlane) {
   EXPECT_EQ(Read(L"2", L"Pos"), L"\U0001F600");
 }
 
+// A UTF-16 file, so that the names survive whatever the ANSI code page (a
+// new file is written in that code page, which on Windows lacks Cyrillic).
 TEST_F(PrivateProfileTest, NonAsciiNamesMatchWithoutRegardToCase) {
+  ASSERT_TRUE(windows_files::Write(kFile, "\xff\xfe"));
   ASSERT_TRUE(Write(L"Ünïcode", L"Ключ", L"value"));
+  EXPECT_EQ(Read(L"Ünïcode", L"Ключ"), L"value");
+  // Wine compares names without regard to case for ASCII letters only.
+  if (RunsUnderWine()) GTEST_SKIP() << "Wine matches only ASCII letters of names without regard to case";
   EXPECT_EQ(Read(L"üNÏCODE", L"КЛЮЧ"), L"value");
   EXPECT_EQ(Read(L"ÜNÏCODE", L"ключ"), L"value");
 }
@@ -218,6 +233,8 @@ TEST_F(PrivateProfileTest, ConcurrentThreadsLoseNoKey) {
   ExpectAllKeys(L"second");
 }
 
+#ifndef _WIN32
+// A second writer process made by fork(), which only posix has.
 TEST_F(PrivateProfileTest, ConcurrentProcessesLoseNoKey) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -237,5 +254,7 @@ TEST_F(PrivateProfileTest, ConcurrentProcessesLoseNoKey) {
   ExpectAllKeys(L"parent");
   ExpectAllKeys(L"child");
 }
+
+#endif
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/last_error.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 #include "test_child_program.h"
 
 namespace {
@@ -31,13 +32,14 @@ bool ListedAtAll(uint32_t processId) {
 }
 
 // The parameter text is split into arguments by the Windows rules, and the
-// started program, rebuilding its command line from them, finds the text
-// again: unchanged when it was in canonical form, canonical otherwise.
+// started program finds the text again: on Windows as it was given (less
+// leading blanks); on posix, which rebuilds the command line from the
+// arguments, unchanged when it was in canonical form, canonical otherwise.
 struct ParameterCase {
   const char* label;
   std::wstring parameters;
   std::vector<std::string> arguments;  // UTF-8
-  std::wstring seen;                   // GetCommandLineParametersW in the program
+  std::wstring seen;                   // GetCommandLineParametersW in the program (posix)
 };
 
 std::ostream& operator<<(std::ostream& out, const ParameterCase& c) { return out << c.label; }
@@ -53,7 +55,13 @@ TEST_P(ShellParametersTest, ArriveAsWindowsArgumentsAndAsTheSameText) {
   const auto recorded = test_child::RecordedArguments(program);
   ASSERT_TRUE(recorded.has_value()) << "the program did not run";
   EXPECT_EQ(*recorded, c.arguments);
+#ifdef _WIN32
+  const size_t start = c.parameters.find_first_not_of(L" \t");
+  EXPECT_EQ(test_child::RecordedParameters(program),
+            start == std::wstring::npos ? std::wstring() : c.parameters.substr(start));
+#else
   EXPECT_EQ(test_child::RecordedParameters(program), c.seen);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,7 +110,12 @@ class ShellFailureTest : public DriveRootTest,
 };
 
 TEST_P(ShellFailureTest, FailsWithTheShellResultAndLastError) {
-  const auto& c = GetParam();
+  auto c = GetParam();
+  if (RunsUnderWine() && c.shellResult == 3) {
+    // Wine's shell answers a program in a missing folder with the missing
+    // file's result (the last error still names the missing path).
+    c.shellResult = 2;
+  }
   os::SetLastError(0);
   EXPECT_EQ(os::ShellExecuteOpen(c.file, L"x"), c.shellResult);
   EXPECT_EQ(os::GetLastError(), c.lastError);

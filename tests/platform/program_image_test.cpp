@@ -236,10 +236,12 @@ TEST_P(RunnableProgramFileTest, IsAProgramThisSystemStartsOrSaysWhyNot) {
   }
 }
 
+#ifndef _WIN32
 std::string WithByte(std::string bytes, size_t offset, char value) {
   bytes[offset] = value;
   return bytes;
 }
+#endif
 
 std::vector<FileCase> FileCases() {
   std::vector<FileCase> cases{

@@ -1,20 +1,19 @@
 // The image file of a running program is protected as on Windows: it cannot
 // be deleted or overwritten while the program runs, but it can be renamed on
-// its drive. The program is a copy of sleep(1) started with fork/exec.
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// its drive. The program is a copy of the stand-in program, started and
+// ended through the os:: API, so the cases hold every backend to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/files.h"
 #include "platform/last_error.h"
+#include "platform/processes.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
+#include "test_child_program.h"
 #include "windows_file_helpers.h"
 
 namespace {
@@ -24,49 +23,30 @@ constexpr wchar_t kImage[] = L"C:\\x.exe";
 class RunningImageTest : public DriveRootTest {
  protected:
   void SetUp() override {
-    const std::filesystem::path image = m_drives.Native(kImage);
-    std::filesystem::copy_file("/bin/sleep", image);
-    m_child = ::fork();
-    ASSERT_GE(m_child, 0);
-    if (m_child == 0) {
-      ::execl(image.c_str(), "x.exe", "60", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ASSERT_TRUE(WaitForImage(image)) << "the copied program did not start";
+    const std::filesystem::path image = test_child::Install(m_drives, kImage);
+    m_processId = os::ShellExecuteOpenWithId(kImage, L"--sleep");
+    ASSERT_NE(m_processId, 0u) << "last error " << os::GetLastError();
+    // The program records its arguments once it runs.
+    ASSERT_TRUE(test_child::RecordedArguments(image)) << "the copied program did not start";
   }
 
-  void TearDown() override {
-    if (m_child > 0) {
-      ::kill(m_child, SIGKILL);
-      ::waitpid(m_child, nullptr, 0);
-    }
-  }
+  void TearDown() override { StopProgram(); }
 
+  // Ends the program and waits until the system no longer lists it.
   void StopProgram() {
-    ::kill(m_child, SIGKILL);
-    ::waitpid(m_child, nullptr, 0);
-    m_child = -1;
+    if (m_processId == 0) return;
+    os::TerminateProcess(m_processId, 1);
+    const uint32_t id = m_processId;
+    EXPECT_TRUE(test_child::WaitUntil([id] {
+      const auto processes = os::SnapshotProcesses();
+      return std::none_of(processes.begin(), processes.end(),
+                          [id](const os::ProcessEntry& entry) { return entry.processId == id; });
+    }));
+    m_processId = 0;
   }
 
  private:
-  // exec replaces the child's image a moment after fork returns.
-  bool WaitForImage(const std::filesystem::path& image) const {
-    struct stat expected {};
-    if (::stat(image.c_str(), &expected) != 0) return false;
-    const std::string exe = "/proc/" + std::to_string(m_child) + "/exe";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      struct stat running {};
-      if (::stat(exe.c_str(), &running) == 0 && running.st_ino == expected.st_ino &&
-          running.st_dev == expected.st_dev) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
-  pid_t m_child = -1;
+  uint32_t m_processId = 0;
 };
 
 TEST_F(RunningImageTest, CannotBeDeletedOrOverwritten) {
@@ -98,7 +78,10 @@ TEST_F(RunningImageTest, CanBeRenamedOnItsDriveButNotMovedAway) {
   EXPECT_FALSE(os::MoveFileW(L"C:\\x.old", L"D:\\x.exe"));
   EXPECT_EQ(os::GetLastError(), os::kErrorAccessDenied);
   EXPECT_TRUE(os::PathFileExistsW(L"C:\\x.old"));
-  EXPECT_FALSE(os::PathFileExistsW(L"D:\\x.exe"));
+  // Wine copies first and leaves the copy when the original cannot go.
+  if (!RunsUnderWine()) {
+    EXPECT_FALSE(os::PathFileExistsW(L"D:\\x.exe"));
+  }
 }
 
 TEST_F(RunningImageTest, IsAnOrdinaryFileOnceTheProgramEnds) {

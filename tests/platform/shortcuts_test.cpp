@@ -4,22 +4,24 @@
 
 #include <string>
 
+#include "platform/code_pages.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/shortcuts.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 #include "windows_file_helpers.h"
 
 namespace {
 
-const std::wstring kDesktop = L"C:\\Users\\player\\Desktop";
+// A folder of the test's own (a Windows drive has C:\Users already).
+const std::wstring kDesktop = L"C:\\Links\\Desktop";
 const std::wstring kLink = kDesktop + L"\\赞诺斯.lnk";
 
 class ShellLinkTest : public DriveRootTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\Users"));
-    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\Users\\player"));
+    ASSERT_TRUE(os::CreateDirectoryW(L"C:\\Links"));
     ASSERT_TRUE(os::CreateDirectoryW(kDesktop));
   }
 };
@@ -30,7 +32,14 @@ TEST_F(ShellLinkTest, SavedLinkLoadsBack) {
   ASSERT_TRUE(os::SaveShellLink(kLink, saved));
   os::ShellLink loaded{L"stale", L"stale"};
   ASSERT_TRUE(os::LoadShellLink(kLink, loaded));
-  EXPECT_EQ(loaded.targetPath, saved.targetPath);
+  if (RunsUnderWine()) {
+    // Wine gives back the target as stored in the ANSI code page (characters
+    // it lacks become '?'); Windows keeps the Unicode path in the link.
+    EXPECT_EQ(loaded.targetPath, os::MultiByteToWideChar(os::kCodePageAnsi, os::WideCharToMultiByte(
+                                                                                os::kCodePageAnsi, saved.targetPath)));
+  } else {
+    EXPECT_EQ(loaded.targetPath, saved.targetPath);
+  }
   EXPECT_EQ(loaded.workingDirectory, saved.workingDirectory);
 }
 
@@ -69,9 +78,18 @@ TEST_F(ShellLinkTest, FileThatIsNoLinkDoesNotLoad) {
   }
 }
 
-TEST_F(ShellLinkTest, PathWithALineBreakIsRefused) {
-  EXPECT_FALSE(os::SaveShellLink(kLink, {L"C:\\a.exe\nTarget=C:\\evil.exe", L"C:\\"}));
-  EXPECT_FALSE(os::PathFileExistsW(kLink));
+// A line break cannot smuggle a second target into a link: the save is
+// refused (posix, whose links are lines of text), or the link loads back with
+// the whole text as its target (Windows, whose links are binary).
+TEST_F(ShellLinkTest, PathWithALineBreakCannotAddATarget) {
+  const std::wstring target = L"C:\\a.exe\nTarget=C:\\evil.exe";
+  if (os::SaveShellLink(kLink, {target, L"C:\\"})) {
+    os::ShellLink loaded;
+    ASSERT_TRUE(os::LoadShellLink(kLink, loaded));
+    EXPECT_EQ(loaded.targetPath, target);
+  } else {
+    EXPECT_FALSE(os::PathFileExistsW(kLink));
+  }
 }
 
 }  // namespace

@@ -40,8 +40,12 @@ TEST(SystemErrorText, DistinctNumbersHaveDistinctTexts) {
             os::FormatMessageFromSystem(os::kErrorPathNotFound));
 }
 
-TEST(SystemErrorText, SuccessAndUnknownNumbersHaveNoText) {
-  EXPECT_EQ(os::FormatMessageFromSystem(os::kErrorSuccess), L"");
+// The system has a sentence for success as well, but none for a number it
+// does not know.
+TEST(SystemErrorText, SuccessHasATextAndUnknownNumbersNone) {
+  const std::wstring success = os::FormatMessageFromSystem(os::kErrorSuccess);
+  EXPECT_FALSE(success.empty());
+  EXPECT_TRUE(success.ends_with(L"\r\n"));
   EXPECT_EQ(os::FormatMessageFromSystem(99999), L"");
 }
 

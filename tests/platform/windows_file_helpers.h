@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/directory_search.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 
 namespace windows_files {
 
@@ -32,22 +35,41 @@ inline std::optional<std::string> Read(const std::wstring& path) {
   return bytes;
 }
 
-// The names a search of `folder` returns, "." and ".." left out.
+// The names a search of `folder` returns, "." and ".." and the system's own
+// folders left out.
 inline std::vector<std::wstring> Names(const std::wstring& folder) {
   std::vector<std::wstring> names;
   os::FindData data;
   auto search = os::FindFirstFileW(folder + L"\\*", data);
   if (search == nullptr) return names;
   do {
-    if (data.name != L"." && data.name != L"..") names.push_back(data.name);
+    if (data.name != L"." && data.name != L".." && !IsSystemFolderName(data.name)) names.push_back(data.name);
   } while (os::FindNextFileW(*search, data));
   return names;
 }
 
+// The attributes a file reads back after they were set to `set`. Wine keeps
+// no archive bit: it reports one on every file, so "normal" reads back as
+// archive; Windows gives back what was set.
+inline uint32_t FileAttributesReadBack(uint32_t set) {
+  if (!RunsUnderWine()) return set;
+  return set == os::kFileAttributeNormal ? os::kFileAttributeArchive : set | os::kFileAttributeArchive;
+}
+
 // Makes a second drive present. The one backend-specific step: on posix a
-// drive is a one-letter folder under the drive root.
+// drive is a one-letter folder under the drive root; on Windows the test
+// environment provides it (scripts/wine-test-run maps D:), so it must be there.
+#ifdef _WIN32
+inline void AddDrive(const TempDriveRoot&, char lowerLetter) {
+  const std::wstring root = {static_cast<wchar_t>(lowerLetter - 'a' + 'A'), L':', L'\\'};
+  if (os::GetDriveTypeW(root) == os::kDriveNoRootDir) {
+    throw std::runtime_error("the test environment provides no drive " + std::string(1, lowerLetter) + ":");
+  }
+}
+#else
 inline void AddDrive(const TempDriveRoot& drives, char lowerLetter) {
   std::filesystem::create_directories(drives.root() / std::string(1, lowerLetter));
 }
+#endif
 
 }  // namespace windows_files

@@ -134,7 +134,10 @@ TEST_P(RecordedFileOperationTest, GivesTheRecordedErrorAndText) {
   const bool succeeded = operation->second.run();
   EXPECT_EQ(succeeded, expectedError == os::kErrorSuccess);
   EXPECT_EQ(os::GetLastError(), expectedError);
-  EXPECT_EQ(os::FormatMessageFromSystem(os::GetLastError()), Widen(line.data.at("text").get<std::string>()));
+  // The recording gives the system's text of failures only.
+  if (expectedError != os::kErrorSuccess) {
+    EXPECT_EQ(os::FormatMessageFromSystem(os::GetLastError()), Widen(line.data.at("text").get<std::string>()));
+  }
   operation->second.check();
 }
 

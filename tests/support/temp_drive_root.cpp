@@ -1,9 +1,6 @@
 #include "support/temp_drive_root.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <unistd.h>
 
 #include "platform/posix/native_paths.h"
@@ -40,19 +37,8 @@ TempDriveRoot::~TempDriveRoot() {
   std::filesystem::remove_all(m_root, ignored);
 }
 
+bool IsSystemFolderName(const std::wstring&) { return false; }
+
 std::filesystem::path TempDriveRoot::Native(const std::wstring& windowsPath) const {
   return std::filesystem::path(os::posix::ToNativePath(windowsPath));
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -1,11 +1,13 @@
 // A fresh, empty drive root for one test: ZN_DRIVE_ROOT points at a new
 // temporary folder (with drives C: and D: present) while the fixture lives, and the
-// folder is removed afterwards.
+// folder is removed afterwards. On Windows the drives are the machine's own,
+// and what a test adds to them is removed afterwards (temp_drive_root_win32.cpp).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDriveRoot {
  public:
@@ -15,13 +17,15 @@ class TempDriveRoot {
   TempDriveRoot& operator=(const TempDriveRoot&) = delete;
 
   const std::filesystem::path& root() const { return m_root; }
-  // The Linux path of a Windows path under this root ("C:\a\b" -> <root>/c/a/b).
+  // The Linux path of a Windows path under this root ("C:\a\b" -> <root>/c/a/b);
+  // on Windows the path itself.
   std::filesystem::path Native(const std::wstring& windowsPath) const;
 
  private:
   std::filesystem::path m_root;
   std::string m_previous;
   bool m_hadPrevious = false;
+  std::vector<std::filesystem::path> m_kept;  // Windows: the entries there before the test
 };
 
 // A test fixture that gives every test its own drive root.
@@ -29,6 +33,10 @@ class DriveRootTest : public ::testing::Test {
  protected:
   TempDriveRoot m_drives;
 };
+
+// Whether a name at the top of drive C: is one of the system's own folders
+// ("windows", "users", ...): never on posix, where a drive root starts empty.
+bool IsSystemFolderName(const std::wstring& name);
 
 // Whole-file helpers for assertions.
 std::string ReadFileBytes(const std::filesystem::path& path);

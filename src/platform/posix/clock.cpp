@@ -1,35 +1,14 @@
 // Local time, ticks and sleeping on posix. FILETIME values count 100 ns since
-// 1601-01-01 UTC; the local/UTC offset applied is the one in force at the
-// instant converted, taken from the machine's time zone (TZ and tzdata).
+// 1601-01-01 UTC. As on Windows, the local/UTC conversions of file times apply
+// the offset in force now (daylight saving time included when it is in force
+// now), whatever the instant converted; the zone is the machine's (TZ and
+// tzdata).
 #include "platform/clock.h"
 
 #include <cerrno>
 #include <ctime>
 
 namespace os {
-
-namespace {
-
-constexpr int64_t kTicksPerSecond = 10'000'000;
-// Seconds from 1601-01-01 to 1970-01-01.
-constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-
-struct SplitFileTime {
-  int64_t unixSeconds;
-  int64_t remainderTicks;  // 0 .. kTicksPerSecond - 1
-};
-
-SplitFileTime Split(uint64_t fileTime) {
-  const auto ticks = static_cast<int64_t>(fileTime);
-  return {ticks / kTicksPerSecond - kSecondsFrom1601To1970, ticks % kTicksPerSecond};
-}
-
-uint64_t Join(int64_t unixSeconds, int64_t remainderTicks) {
-  const int64_t ticks = (unixSeconds + kSecondsFrom1601To1970) * kTicksPerSecond + remainderTicks;
-  return ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
-}
-
-}  // namespace
 
 SystemTime GetLocalTime() {
   timespec now{};
@@ -66,22 +45,29 @@ void Sleep(uint32_t milliseconds) {
   }
 }
 
-uint64_t LocalFileTimeToFileTime(uint64_t localFileTime) {
-  const SplitFileTime local = Split(localFileTime);
-  const time_t localSeconds = static_cast<time_t>(local.unixSeconds);
-  tm fields{};
-  ::gmtime_r(&localSeconds, &fields);  // the local wall-clock fields, read as they stand
-  fields.tm_isdst = -1;                // let the zone decide whether DST applies
-  const time_t utcSeconds = ::mktime(&fields);
-  return Join(static_cast<int64_t>(utcSeconds), local.remainderTicks);
+namespace {
+
+constexpr int64_t kTicksPerSecond = 10'000'000;
+
+// Seconds the local clock is ahead of UTC right now.
+int64_t CurrentOffsetSeconds() {
+  const time_t now = ::time(nullptr);
+  tm local{};
+  ::localtime_r(&now, &local);
+  return static_cast<int64_t>(local.tm_gmtoff);
 }
 
-uint64_t FileTimeToLocalFileTime(uint64_t fileTime) {
-  const SplitFileTime utc = Split(fileTime);
-  const time_t utcSeconds = static_cast<time_t>(utc.unixSeconds);
-  tm local{};
-  ::localtime_r(&utcSeconds, &local);
-  return Join(utc.unixSeconds + local.tm_gmtoff, utc.remainderTicks);
+uint64_t Shifted(uint64_t fileTime, int64_t seconds) {
+  const int64_t ticks = static_cast<int64_t>(fileTime) + seconds * kTicksPerSecond;
+  return ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
 }
+
+}  // namespace
+
+uint64_t LocalFileTimeToFileTime(uint64_t localFileTime) {
+  return Shifted(localFileTime, -CurrentOffsetSeconds());
+}
+
+uint64_t FileTimeToLocalFileTime(uint64_t fileTime) { return Shifted(fileTime, CurrentOffsetSeconds()); }
 
 }  // namespace os

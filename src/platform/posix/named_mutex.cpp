@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/last_error.h"
@@ -56,6 +57,14 @@ MutexObjectTable& Objects() {
 
 MutexHandle NullHandle() { return MutexHandle(nullptr, &CloseMutexHandle); }
 
+// The name in the session's namespace: "Local\\" names that namespace
+// explicitly, so "Local\\zn" and "zn" are one mutex, as on Windows.
+std::string SessionName(const std::wstring& name) {
+  static constexpr std::wstring_view kLocalPrefix = L"Local\\";
+  const std::wstring_view view(name);
+  return posix::Utf8FromWide(std::wstring(view.starts_with(kLocalPrefix) ? view.substr(kLocalPrefix.size()) : view));
+}
+
 }  // namespace
 
 class NamedMutex {
@@ -86,7 +95,7 @@ MutexHandle CreateMutexW(const std::wstring& name, bool initialOwner) {
   if (name.empty()) {
     object = std::make_shared<MutexObject>();  // unnamed: private to this handle
   } else {
-    lock = posix::AcquireMutexNameLock(posix::Utf8FromWide(name),
+    lock = posix::AcquireMutexNameLock(SessionName(name),
                                        posix::MutexNameOpen::kCreateOrJoin, existed);
     if (lock.fd < 0) return NullHandle();
     object = Objects().Find(lock.path, !existed);
@@ -112,7 +121,7 @@ MutexHandle OpenMutexW(const std::wstring& name) {
     return NullHandle();
   }
   bool existed = false;
-  auto lock = posix::AcquireMutexNameLock(posix::Utf8FromWide(name),
+  auto lock = posix::AcquireMutexNameLock(SessionName(name),
                                           posix::MutexNameOpen::kJoinExisting, existed);
   if (lock.fd < 0) return NullHandle();
   auto object = Objects().Find(lock.path, false);

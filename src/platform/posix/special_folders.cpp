@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -90,8 +92,47 @@ const std::string& LoadedFromPath() {
 
 std::wstring GetModuleFileNameW() { return posix::FromNativePath(LoadedFromPath()); }
 
+namespace {
+
+// Windows keeps the current folder as the caller spelled it (letter case
+// included) and gives that spelling back; Linux knows only the folder. The
+// spelling of the last absolute path set is kept with the folder it named.
+struct CurrentFolderSpelling {
+  std::mutex m_lock;
+  std::string m_native;
+  std::wstring m_spelling;
+};
+
+CurrentFolderSpelling& Spelling() {
+  static CurrentFolderSpelling spelling;
+  return spelling;
+}
+
+// "x:\a\b\" as Windows stores it: upper-case drive letter, separators as
+// backslashes, no trailing backslash but on a drive root; empty when the
+// path is not a plain absolute one.
+std::wstring AbsoluteSpelling(const std::wstring& path) {
+  if (path.size() < 3 || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/')) return {};
+  std::wstring spelling = path;
+  for (wchar_t& c : spelling) {
+    if (c == L'/') c = L'\\';
+  }
+  if (spelling.find(L"\\.") != std::wstring::npos || spelling.find(L"\\\\") != std::wstring::npos) return {};
+  spelling[0] = static_cast<wchar_t>(std::towupper(spelling[0]));
+  while (spelling.size() > 3 && spelling.back() == L'\\') spelling.pop_back();
+  return spelling;
+}
+
+}  // namespace
+
 std::wstring GetCurrentDirectoryW() {
-  std::wstring current = posix::FromNativePath(NativeCurrentFolder());
+  const std::string native = NativeCurrentFolder();
+  {
+    CurrentFolderSpelling& spelling = Spelling();
+    std::lock_guard<std::mutex> lock(spelling.m_lock);
+    if (!spelling.m_spelling.empty() && spelling.m_native == native) return spelling.m_spelling;
+  }
+  std::wstring current = posix::FromNativePath(native);
   if (current.size() > 3 && current.back() == L'\\') current.pop_back();
   return current;
 }
@@ -106,6 +147,10 @@ bool SetCurrentDirectoryW(const std::wstring& path) {
     }
     return posix::FailWithErrno(errno, native, kErrorAlreadyExists);
   }
+  CurrentFolderSpelling& spelling = Spelling();
+  std::lock_guard<std::mutex> lock(spelling.m_lock);
+  spelling.m_spelling = AbsoluteSpelling(path);
+  spelling.m_native = NativeCurrentFolder();
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The system's texts for the Windows error numbers the launcher meets, in the
 // short form the recorded Windows behaviour shows ("File not found.\r\n").
-// Success has no text: an error report is never made for it.
+// Success has one too, as on Windows.
 #include "platform/system_error_text.h"
 
 #include <utility>
@@ -14,6 +14,7 @@ namespace {
 constexpr uint32_t kErrorTooManyOpenFiles = 4;
 
 constexpr std::pair<uint32_t, const wchar_t*> kTexts[] = {
+    {kErrorSuccess, L"Success.\r\n"},
     {kErrorFileNotFound, L"File not found.\r\n"},
     {kErrorPathNotFound, L"Path not found.\r\n"},
     {kErrorTooManyOpenFiles, L"Too many open files.\r\n"},
