@@ -8,6 +8,9 @@
 #if defined(ZN_UI_GTK)
 #include "ui/gtk/gtk_toolkit.h"
 #endif
+#if defined(ZN_UI_WIN32)
+#include "ui/win32/win32_toolkit_factory.h"
+#endif
 
 namespace ui {
 
@@ -36,7 +39,12 @@ std::unique_ptr<Toolkit> CreateToolkit() {
     if (std::unique_ptr<Toolkit> windowed = gtk::CreateToolkit()) return windowed;
   }
 #endif
+#if defined(ZN_UI_WIN32)
+  // Windows always has a desktop to show windows on.
+  return win32::CreateToolkit();
+#else
   return headless::CreateToolkit();
+#endif
 }
 
 }  // namespace ui
