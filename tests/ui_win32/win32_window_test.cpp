@@ -170,3 +170,61 @@ TEST_F(Win32WindowTest, MouseReachesTheWindowInItsOwnCoordinates) {
   ::SendMessageW(hwnd, WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(window.m_leaves, 1);
 }
+
+namespace {
+
+// The player's mouse, as the system's input queue takes it (screen coordinates).
+void SendMouse(DWORD flags, ui::Point at) {
+  const ui::Size screen = ui::CurrentToolkit().ScreenSize();
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((at.x * 65535LL + screen.width / 2) / (screen.width - 1));
+  input.mi.dy = static_cast<LONG>((at.y * 65535LL + screen.height / 2) / (screen.height - 1));
+  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  ::SendInput(1, &input, sizeof(input));
+}
+
+// Moves the pointer and releases the button from a timer, while the
+// system's move loop runs.
+class DragHand : public ui::Window {
+ public:
+  ui::Point m_to;
+  int m_step = 0;
+  void OnTimer(uint32_t) override {
+    ++m_step;
+    if (m_step == 2) SendMouse(0, m_to);
+    if (m_step == 4) SendMouse(MOUSEEVENTF_LEFTUP, m_to);
+  }
+};
+
+}  // namespace
+
+TEST_F(Win32WindowTest, PressOnNoControlDragsTheWindowAndItsCompanion) {
+  LayeredWindow window;
+  window.m_takePresses = false;
+  window.SetBounds({0, 0, 300, 200});
+  window.CreateNativeWindow(ui::NativeWindowKind::LayeredDialog);
+  window.m_companion = std::make_unique<CStandardDialog>(103, 0x00FF00u, &window);
+  window.m_companion->SetBounds(window.Bounds());
+  window.m_companion->CreateNativeWindow(ui::NativeWindowKind::Companion);
+  MemoryFrame frame(300, 200, kOpaqueRed);
+  window.Native()->PresentFrame(frame);
+  window.Show();
+  window.m_companion->Show();
+  const ui::Rect start = window.Bounds();
+  const ui::Point grip{start.left + 100, start.top + 100};
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(grip) == 0xFF0000u; }));
+
+  DragHand hand;
+  hand.m_to = {grip.x + 50, grip.y + 30};
+  ui::SetTimer(hand, 1, 50);
+  SendMouse(0, grip);
+  SendMouse(MOUSEEVENTF_LEFTDOWN, grip);
+  EXPECT_TRUE(PumpUntil([&] { return hand.m_step >= 5; }));
+  ui::KillTimer(hand, 1);
+  ASSERT_EQ(window.m_presses.size(), 1u) << "the press went through the companion to the window";
+  EXPECT_EQ(window.Bounds(), (ui::Rect{start.left + 50, start.top + 30, 300, 200}));
+  const RECT companion = WindowRect(Handle(*window.m_companion));
+  EXPECT_EQ(companion.left, start.left + 50);
+  EXPECT_EQ(companion.top, start.top + 30);
+}

@@ -94,6 +94,12 @@ LRESULT Win32HostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_keyBrush);
         return 1;
       }
+      case WM_NCHITTEST:
+        // Its own surface is the key colour and the labels' glyphs, neither
+        // of which takes the mouse: presses go to the window below (a drag,
+        // or a button), as they would through a see-through pixel. The
+        // browsers are windows of their own and take theirs.
+        return HTTRANSPARENT;
       case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC dc = ::BeginPaint(Handle(), &paint);
