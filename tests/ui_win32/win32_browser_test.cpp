@@ -97,6 +97,14 @@ VARIANT ByRefBool(VARIANT_BOOL* flag) {
   return wrapper;
 }
 
+std::wstring Location(ui::win32::Win32WebBrowser& browser) {
+  BSTR location = nullptr;
+  if (FAILED(browser.Control()->get_LocationURL(&location)) || location == nullptr) return L"";
+  std::wstring text(location, ::SysStringLen(location));
+  ::SysFreeString(location);
+  return text;
+}
+
 VARIANT Empty() {
   VARIANT value;
   ::VariantInit(&value);
@@ -292,8 +300,14 @@ TEST_F(BrowserHostTest, ControlIsCreatedInItsHostOrFailsCleanly) {
   EXPECT_NE(inner, nullptr);
   EXPECT_TRUE(browser->Contains(inner));
   EXPECT_FALSE(browser->Contains(ui::win32::HandleOf(&m_host)));
-  // A navigation is offered to the host first, which may cancel it.
-  browser->Navigate(L"http://127.0.0.1:9/login?ip=1&port=2&userid=3&fatigue=0&signature=x");
-  EXPECT_TRUE(PumpUntil([&] { return !m_host.m_navigations.empty(); }, 5000))
-      << "BeforeNavigate2 did not come";
+  // A navigation is offered to the host first: one it cancels goes nowhere,
+  // one it lets through is made.
+  const std::wstring login = L"http://127.0.0.1:9/login?ip=1&port=2&userid=3&fatigue=0&signature=x";
+  browser->Navigate(login);
+  EXPECT_TRUE(PumpUntil([&] { return !m_host.m_navigations.empty(); }, 5000)) << "BeforeNavigate2 did not come";
+  EXPECT_EQ(m_host.m_navigations, (std::vector<std::wstring>{login}));
+  EXPECT_NE(Location(*browser), login);
+  browser->Navigate(L"about:blank");
+  EXPECT_TRUE(PumpUntil([&] { return Location(*browser) == L"about:blank"; }, 5000));
+  EXPECT_EQ(m_host.m_navigations.back(), L"about:blank");
 }
