@@ -60,14 +60,6 @@ HRESULT BrowserEventSink::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG BrowserEventSink::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&m_references)); }
-
-ULONG BrowserEventSink::Release() {
-  const LONG left = ::InterlockedDecrement(&m_references);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
-}
-
 HRESULT BrowserEventSink::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
   *count = 0;

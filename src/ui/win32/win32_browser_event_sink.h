@@ -4,21 +4,22 @@
 // document is reported with its address.
 #pragma once
 #include "ui/web_browser.h"
+#include "ui/win32/win32_com_references.h"
 #include "ui/win32/win32_headers.h"
 
 #include <oaidl.h>
 
 namespace ui::win32 {
 
-class BrowserEventSink : public IDispatch {
+class BrowserEventSink : public IDispatch, public ComReferences<BrowserEventSink> {
  public:
   // Starts with one reference, the creator's.
   explicit BrowserEventSink(BrowserEvents& events) : m_events(events) {}
   virtual ~BrowserEventSink() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -26,7 +27,6 @@ class BrowserEventSink : public IDispatch {
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
  private:
-  LONG m_references = 1;
   BrowserEvents& m_events;
 };
 

@@ -48,14 +48,6 @@ HRESULT BrowserSite::QueryInterface(REFIID iid, void** object) {
   return S_OK;
 }
 
-ULONG BrowserSite::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&m_references)); }
-
-ULONG BrowserSite::Release() {
-  const LONG left = ::InterlockedDecrement(&m_references);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
-}
-
 HRESULT BrowserSite::GetContainer(IOleContainer** container) {
   if (container != nullptr) *container = nullptr;
   return E_NOINTERFACE;

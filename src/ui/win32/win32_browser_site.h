@@ -5,6 +5,7 @@
 // filter, and the launcher's script object as window.external.
 #pragma once
 #include "ui/web_browser.h"
+#include "ui/win32/win32_com_references.h"
 #include "ui/win32/win32_headers.h"
 
 #include <mshtmhst.h>
@@ -42,7 +43,10 @@ class BrowserFrame : public IOleInPlaceFrame {
   HWND m_window;
 };
 
-class BrowserSite : public IOleClientSite, public IOleInPlaceSite, public IDocHostUIHandler {
+class BrowserSite : public IOleClientSite,
+                    public IOleInPlaceSite,
+                    public IDocHostUIHandler,
+                    public ComReferences<BrowserSite> {
  public:
   // Starts with one reference, the creator's. `window` is the child window
   // the control fills.
@@ -51,8 +55,8 @@ class BrowserSite : public IOleClientSite, public IOleInPlaceSite, public IDocHo
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
 
   // IOleClientSite
   HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
@@ -98,7 +102,6 @@ class BrowserSite : public IOleClientSite, public IOleInPlaceSite, public IDocHo
   HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject*, IDataObject**) override { return E_NOTIMPL; }
 
  private:
-  LONG m_references = 1;
   HWND m_window;
   BrowserEvents& m_events;
   BrowserFrame m_frame;

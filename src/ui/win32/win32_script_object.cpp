@@ -35,14 +35,6 @@ HRESULT ScriptObject::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG ScriptObject::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&m_references)); }
-
-ULONG ScriptObject::Release() {
-  const LONG left = ::InterlockedDecrement(&m_references);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
-}
-
 HRESULT ScriptObject::GetTypeInfoCount(UINT* /*count*/) { return E_NOTIMPL; }
 
 HRESULT ScriptObject::GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** /*info*/) { return E_NOTIMPL; }

@@ -9,21 +9,22 @@
 #include <vector>
 
 #include "ui/web_browser.h"
+#include "ui/win32/win32_com_references.h"
 #include "ui/win32/win32_headers.h"
 
 #include <oaidl.h>
 
 namespace ui::win32 {
 
-class ScriptObject : public IDispatch {
+class ScriptObject : public IDispatch, public ComReferences<ScriptObject> {
  public:
   // Starts with one reference, the creator's.
   ScriptObject(BrowserEvents& events, std::vector<ScriptMember> members);
   virtual ~ScriptObject() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
@@ -32,7 +33,6 @@ class ScriptObject : public IDispatch {
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
  private:
-  LONG m_references = 1;
   BrowserEvents& m_events;
   std::vector<ScriptMember> m_members;
 };
