@@ -92,6 +92,10 @@ TEST_F(Win32WindowTest, CompanionLiesOverItsWindowSeeThroughButForItsLabelsAndFo
   window.m_companion->AddLabel(&label);
   label.Place({20, 200, 200, 15});
   label.SetText(L"MMMMMMMMMMMMMMMM");
+  CTranslucentStatic drive(1027);
+  window.m_companion->AddLabel(&drive);
+  drive.Place({20, 20, 60, 15});
+  drive.SetText(L"C:\\...");
   window.m_companion->SetBounds(window.Bounds());
   window.m_companion->CreateNativeWindow(ui::NativeWindowKind::Companion);
   HWND companion = Handle(*window.m_companion);
@@ -114,6 +118,25 @@ TEST_F(Win32WindowTest, CompanionLiesOverItsWindowSeeThroughButForItsLabelsAndFo
     return std::count(labelArea.begin(), labelArea.end(), 0x00C800u) > 0 &&
            ScreenPixel({at.left + 100, at.top + 50}) == 0xFF0000u;
   })) << "the label's green glyphs over the window, which shows through the key colour elsewhere";
+
+  // A new text or a hidden label means a new frame of the window (the
+  // translucent dialog renders on each label change): the companion paints
+  // again, and the old, longer text leaves nothing behind.
+  window.m_companion->OnLabelsChanged([&] { window.Native()->PresentFrame(frame); });
+  const auto greenIn = [&](const ui::Rect& area) {
+    const std::vector<uint32_t> pixels = ScreenPixels(area);
+    return std::count(pixels.begin(), pixels.end(), 0x00C800u);
+  };
+  label.SetText(L"M");
+  EXPECT_TRUE(PumpUntil([&] {
+    return greenIn({at.left + 20, at.top + 200, 20, 15}) > 0 && greenIn({at.left + 60, at.top + 200, 160, 15}) == 0;
+  })) << "only the short text shows";
+  // (Another label stays: a companion with nothing but the key colour on it
+  // is not put on the screen again under Wine.)
+  label.ShowWindow(false);
+  EXPECT_TRUE(PumpUntil([&] {
+    return greenIn({at.left + 20, at.top + 200, 200, 15}) == 0 && greenIn({at.left + 20, at.top + 20, 60, 15}) > 0;
+  })) << "a hidden label is gone";
 
   // The system moves the window (as a drag does): the companion goes along.
   ::SetWindowPos(Handle(window), nullptr, at.left + 60, at.top + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
