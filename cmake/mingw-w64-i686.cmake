@@ -25,3 +25,7 @@ if(ZN_WINDOWS_DEPS)
 endif()
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Each function and datum in a section of its own, so the linker can drop
+# what a program never uses (--gc-sections).
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")

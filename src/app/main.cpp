@@ -6,9 +6,25 @@
 #include "platform/command_line.h"
 #include "platform/termination_request.h"
 
-int main() {
+namespace {
+
+int RunLauncher() {
   os::WatchTerminationRequests();
   CTranslucentApp app(os::GetCommandLineParametersW());
   app.InitInstance();
   return app.ExitInstance();
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// A Windows GUI program's entry point. The command line it is handed is the
+// same parameter text the platform gives (GetCommandLineW without the
+// program), which RunLauncher reads itself, as on every system.
+extern "C" int __stdcall wWinMain(void* /*instance*/, void* /*previousInstance*/, wchar_t* /*commandLine*/,
+                                  int /*showCommand*/) {
+  return RunLauncher();
+}
+#else
+int main() { return RunLauncher(); }
+#endif

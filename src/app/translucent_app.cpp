@@ -30,6 +30,7 @@
 #include "system/logged_file_ops.h"
 #include "system/single_instance.h"
 #include "system/special_paths.h"
+#include "ui/drawing.h"
 #include "ui/message_box.h"
 #include "update/demo_translucent_dlg.h"
 #include "update/trusted_update_server.h"
@@ -257,6 +258,9 @@ void CTranslucentApp::RunMainWindow() {
   m_scriptObject = std::make_unique<CImpIDispatch>();
   m_downloads = std::make_unique<CDownloadList>();
   m_requests = std::make_unique<CRequestQueue>();
+  // Before the first picture is decoded; ended by ExitInstance, once the
+  // window and every picture are gone.
+  m_drawingToken = ui::StartDrawingLibrary();
   auto window = std::make_unique<CDemoTranslucentDlg>(BackgroundImageId(), L"PNG", m_strCommandLine);
   window->DoModal();
 }
@@ -296,6 +300,8 @@ int CTranslucentApp::ExitInstance() {
   ReleaseAll();
   FreeAgentTable();
   m_requests.reset();
+  ui::ShutDownDrawingLibrary(m_drawingToken);
+  m_drawingToken = 0;
   WriteLog(L"ExitInstance:" + GetApplicationName());
   return 0;
 }

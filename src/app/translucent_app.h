@@ -1,6 +1,7 @@
 // The application object: what every start does (InitInstance) and how the
 // process ends (ExitInstance).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,4 +55,7 @@ class CTranslucentApp {
   std::unique_ptr<CImpIDispatch> m_scriptObject;
   std::unique_ptr<CDownloadList> m_downloads;
   std::unique_ptr<CRequestQueue> m_requests;
+  // The drawing library's token while it runs (the running copy's window
+  // draws with it); 0 when it was not started or needs no start.
+  std::uintptr_t m_drawingToken = 0;
 };

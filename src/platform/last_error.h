@@ -36,6 +36,8 @@ inline constexpr uint32_t kErrorDirectory = 267;
 inline constexpr uint32_t kErrorNotOwner = 288;
 inline constexpr uint32_t kErrorFileNotFoundOrNoAssociation = 1155;  // ERROR_NO_ASSOCIATION
 inline constexpr uint32_t kErrorBadExeFormat = 193;
+inline constexpr uint32_t kErrorResourceTypeNotFound = 1813;
+inline constexpr uint32_t kErrorResourceNameNotFound = 1814;
 
 uint32_t GetLastError();
 void SetLastError(uint32_t code);

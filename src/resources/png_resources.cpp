@@ -4,7 +4,8 @@
 
 namespace resources {
 
-std::span<const std::uint8_t> FindPngResource(int id) {
+// Linux: the pictures are compiled into the program (cmake/EmbedResources.cmake).
+std::span<const std::uint8_t> FindPngResource(int id, os::ModuleHandle /*module*/) {
   for (std::size_t i = 0; i < kEmbeddedPngCount; ++i) {
     if (kEmbeddedPngs[i].m_id == id) {
       return {kEmbeddedPngs[i].m_data, kEmbeddedPngs[i].m_size};

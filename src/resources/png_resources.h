@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/module_resources.h"
+
 namespace resources {
 
-// The PNG file of resource `id`; empty when the program has no picture of
-// that id.
-std::span<const std::uint8_t> FindPngResource(int id);
+// The PNG file of resource `id` in `module` (null: the program itself); empty
+// when it has no picture of that id. A build that compiles the pictures in
+// (resources/png_resources.cpp) has only the program's own.
+std::span<const std::uint8_t> FindPngResource(int id, os::ModuleHandle module = nullptr);
 
 }  // namespace resources

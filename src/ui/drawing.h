@@ -85,6 +85,13 @@ class Frame {
   virtual bool SavePng(const std::string& nativePath) const = 0;
 };
 
+// The drawing library's process-wide start and end. The application starts
+// it before the first picture is decoded and ends it once the last window and
+// picture are gone; a library that needs neither returns 0 and does nothing.
+using DrawingLibraryToken = std::uintptr_t;
+DrawingLibraryToken StartDrawingLibrary();
+void ShutDownDrawingLibrary(DrawingLibraryToken token);
+
 // Decodes a PNG file's bytes; never null (a damaged file gives a 0 x 0 image).
 std::unique_ptr<Image> DecodePng(std::span<const std::uint8_t> bytes);
 // A fully transparent frame (a size below 1 gives an empty 0 x 0 frame).

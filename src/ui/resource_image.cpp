@@ -21,11 +21,11 @@ bool IsPngType(const wchar_t* type) {
 
 }  // namespace
 
-std::unique_ptr<Image> LoadResourceImage(int id, const wchar_t* type, ModuleHandle /*module*/) {
+std::unique_ptr<Image> LoadResourceImage(int id, const wchar_t* type, ModuleHandle module) {
   // The program carries its pictures as PNG files only; it has no bitmap
   // resources, so that type finds nothing, like any unknown id.
   std::span<const std::uint8_t> bytes;
-  if (IsPngType(type)) bytes = resources::FindPngResource(id);
+  if (IsPngType(type)) bytes = resources::FindPngResource(id, module);
   return DecodePng(bytes);
 }
 

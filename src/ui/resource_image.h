@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/module_resources.h"
 #include "ui/drawing.h"
 
 namespace ui {
 
 // The module that holds resources; null means the program itself (the only
 // module this program loads pictures from).
-using ModuleHandle = const void*;
+using ModuleHandle = os::ModuleHandle;
 
 // The bitmap resource type, an integer type id as Windows names it.
 inline const wchar_t* const kBitmapResourceType = reinterpret_cast<const wchar_t*>(std::uintptr_t{2});

@@ -252,9 +252,15 @@ INSTANTIATE_TEST_SUITE_P(BodySizes, WriteWithoutSpaceTest,
 // headers arrive, before a byte is written.
 TEST_F(LibCurlDownloadTest, AnnouncedSizeBeyondTheFreeSpaceFailsAtOnce) {
   constexpr uint64_t kAnnounced = 1ull << 50;  // a pebibyte
+  if constexpr (sizeof(size_t) < sizeof kAnnounced) {
+    // The test server announces a body's size as a size_t: a 32-bit test
+    // program cannot announce more than 4 GiB, which a test machine's drive
+    // may well hold.
+    GTEST_SKIP() << "a 32-bit test server cannot announce a size beyond any drive's free space";
+  }
   std::atomic<uint64_t> served{0};
   m_http.server().Get("/zn.zip", [&](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(kAnnounced, "application/zip",
+    response.set_content_provider(static_cast<size_t>(kAnnounced), "application/zip",
                                   [&](size_t, size_t, httplib::DataSink& sink) {
                                     const std::string piece(64 * 1024, 'z');
                                     served += piece.size();

@@ -3,10 +3,11 @@
 #include <chrono>
 #include <stdexcept>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+// The socket calls below come with httplib.h: the BSD headers on Linux,
+// Winsock (started by the library) on Windows.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 LocalHttpServer::LocalHttpServer() {
   m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -15,19 +16,31 @@ LocalHttpServer::LocalHttpServer() {
 
 namespace {
 
+void CloseSocket(socket_t socket) {
+#ifdef _WIN32
+  ::closesocket(socket);
+#else
+  ::close(socket);
+#endif
+}
+
 // The server library binds with SO_REUSEPORT, which would share a port that
 // another listener holds; a plain bind tells whether the port is free.
 bool LocalPortIsFree(int port) {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (probe < 0) return false;
+  const socket_t probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (probe == INVALID_SOCKET) return false;
+#ifndef _WIN32
+  // TIME_WAIT is no owner. (On Windows the option would let the probe share
+  // a port that a listener holds; a closed port's TIME_WAIT never blocks there.)
   const int yes = 1;
-  ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);  // TIME_WAIT is no owner
+  ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   const bool free = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(probe);
+  CloseSocket(probe);
   return free;
 }
 
@@ -67,7 +80,7 @@ bool LocalHttpServer::Pause(int milliseconds) const {
 
 int UnusedLocalPort() {
   // Bound and closed again without listening: connecting there is refused.
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  const socket_t probe = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -77,6 +90,6 @@ int UnusedLocalPort() {
       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
     port = ntohs(address.sin_port);
   }
-  ::close(probe);
+  CloseSocket(probe);
   return port;
 }

@@ -3,6 +3,11 @@
 // Pause(), which gives up as soon as the server is being torn down.
 #pragma once
 #include <httplib.h>
+#ifdef _WIN32
+// httplib.h brings <windows.h> along, whose GetMessage macro would rename the
+// message table's lookup in every test that includes this header.
+#undef GetMessage
+#endif
 
 #include <atomic>
 #include <string>

@@ -1,15 +1,18 @@
 #include "support/signed_version_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/code_pages.h"
-#include "platform/posix/native_paths.h"
 #include "support/temp_drive_root.h"
+#ifndef _WIN32
+#include "platform/posix/native_paths.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -29,13 +32,17 @@ bool IsVersionHeader(const std::string& line) {
 
 // The canonical text of `iniText` as the launcher would read it from a file.
 std::string CanonicalTextOf(const std::string& iniText, VersionFileRole role) {
-  std::string pattern = (fs::temp_directory_path() / "zn-signed-version-XXXXXX").string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) ADD_FAILURE() << "cannot create a temporary file for " << pattern;
-  if (fd >= 0) ::close(fd);
-  WriteFileBytes(pattern, iniText);
-  const std::string text = CanonicalVersionTextOfFile(os::posix::FromNativePath(pattern), role);
-  fs::remove(pattern);
+  static std::atomic<unsigned> s_count{0};
+  const fs::path file = fs::temp_directory_path() / ("zn-signed-version-" + std::to_string(std::random_device{}()) +
+                                                    "-" + std::to_string(s_count++) + ".ini");
+  WriteFileBytes(file, iniText);
+#ifdef _WIN32
+  const std::wstring windowsPath = file.wstring();  // the machine's own path is the Windows path
+#else
+  const std::wstring windowsPath = os::posix::FromNativePath(file.string());
+#endif
+  const std::string text = CanonicalVersionTextOfFile(windowsPath, role);
+  fs::remove(file);
   return text;
 }
 

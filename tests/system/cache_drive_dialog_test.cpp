@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/drives.h"
+#include "support/environment_variables.h"
 #include "support/launcher_test.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +26,9 @@ constexpr uint32_t kFixed = os::kDriveFixed;
 // Sets (or, for null, removes) an environment variable the code reads.
 void SetVariable(const char* name, const char* value) {
   if (value) {
-    ::setenv(name, value, 1);
+    SetTestEnvironmentVariable(name, value);
   } else {
-    ::unsetenv(name);
+    UnsetTestEnvironmentVariable(name);
   }
 }
 
@@ -195,7 +196,7 @@ TEST_F(CacheDriveDialogTest, TheChoiceAndTheQuestionDecideTheMove) {
                               L"\n\n\t更换为 D:\\Zarnoth\\"));
     }
   }
-  ::unsetenv("ZN_MESSAGEBOX_ANSWER");
+  UnsetTestEnvironmentVariable("ZN_MESSAGEBOX_ANSWER");
 }
 
 TEST_F(CacheDriveDialogTest, TheHeadlessDialogAnswersFromTheEnvironment) {
@@ -217,7 +218,7 @@ TEST_F(CacheDriveDialogTest, TheHeadlessDialogAnswersFromTheEnvironment) {
     EXPECT_EQ(answer.m_ok, c.ok);
     EXPECT_EQ(answer.m_letter, c.letter);
   }
-  ::unsetenv("ZN_CACHE_DRIVE_CHOICE");
+  UnsetTestEnvironmentVariable("ZN_CACHE_DRIVE_CHOICE");
   // What the headless dialog shows is written to the log.
   EXPECT_TRUE(LogContains(L"CacheDriveDialog: 游戏缓存目录 [C D] selected D 路径: D:\\Zarnoth\\ 剩余空间:  "));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/environment_variables.h"
 #include "support/launcher_test.h"
 #include "ui/message_box.h"
 #include "ui/toolkit.h"
@@ -132,12 +133,12 @@ TEST_F(HeadlessUiTest, MessageBoxesAreLoggedAndAnsweredByTheConfiguredAnswer) {
   };
   for (const auto& c : cases) {
     if (c.answer != nullptr) {
-      ::setenv("ZN_MESSAGEBOX_ANSWER", c.answer, 1);
+      SetTestEnvironmentVariable("ZN_MESSAGEBOX_ANSWER", c.answer);
     } else {
-      ::unsetenv("ZN_MESSAGEBOX_ANSWER");
+      UnsetTestEnvironmentVariable("ZN_MESSAGEBOX_ANSWER");
     }
     EXPECT_EQ(ui::ShowMessageBox(nullptr, L"文本", L"标题", c.buttons), c.expected) << (c.answer ? c.answer : "unset");
   }
-  ::unsetenv("ZN_MESSAGEBOX_ANSWER");
+  UnsetTestEnvironmentVariable("ZN_MESSAGEBOX_ANSWER");
   EXPECT_TRUE(LogHas(L"MessageBox:标题 文本"));
 }

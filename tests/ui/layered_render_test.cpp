@@ -10,11 +10,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
-#include <unistd.h>
 
 #include "resources/png_resources.h"
+#include "support/environment_variables.h"
 #include "support/launcher_test.h"
 #include "support/png_file.h"
 #include "ui/drawing.h"
@@ -426,11 +427,11 @@ class RenderDumpTest : public LauncherTest {
  protected:
   void SetUp() override {
     LauncherTest::SetUp();
-    m_dump = fs::temp_directory_path() / ("zn-render-dump-" + std::to_string(::getpid()) + ".png");
-    ::setenv("ZN_RENDER_DUMP", m_dump.c_str(), 1);
+    m_dump = fs::temp_directory_path() / ("zn-render-dump-" + std::to_string(std::random_device{}()) + ".png");
+    SetTestEnvironmentVariable("ZN_RENDER_DUMP", m_dump.string());
   }
   void TearDown() override {
-    ::unsetenv("ZN_RENDER_DUMP");
+    UnsetTestEnvironmentVariable("ZN_RENDER_DUMP");
     fs::remove(m_dump);
     LauncherTest::TearDown();
   }

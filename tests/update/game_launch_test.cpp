@@ -1,6 +1,5 @@
 // The game's command line and its start.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>

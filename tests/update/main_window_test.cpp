@@ -6,6 +6,7 @@
 
 #include "config/agent_table.h"
 #include "platform/named_mutex.h"
+#include "support/environment_variables.h"
 #include "support/main_window_fixture.h"
 #include "system/single_instance.h"
 #include "update/update_flags.h"
@@ -97,12 +98,12 @@ TEST_F(MainWindowLogicTest, DriveButtonMovesTheInstallFolderOnlyOnAConfirmedChoi
     TestMainWindow& window = OpenWindow();
     WriteInstallFile(L"launchBin.exe", "launcher");
     WriteInstallFile(L"zn.exe", "game");
-    ::setenv("ZN_CACHE_DRIVE_CHOICE", c.choice, 1);
-    ::setenv("ZN_MESSAGEBOX_ANSWER", c.question, 1);
+    SetTestEnvironmentVariable("ZN_CACHE_DRIVE_CHOICE", c.choice);
+    SetTestEnvironmentVariable("ZN_MESSAGEBOX_ANSWER", c.question);
     g_bLauncherFileConsistent = true;
     window.DispatchClickAt({440, 610});
-    ::unsetenv("ZN_CACHE_DRIVE_CHOICE");
-    ::unsetenv("ZN_MESSAGEBOX_ANSWER");
+    UnsetTestEnvironmentVariable("ZN_CACHE_DRIVE_CHOICE");
+    UnsetTestEnvironmentVariable("ZN_MESSAGEBOX_ANSWER");
     // (A move takes the log along.)
     if (!c.moved) {
       EXPECT_TRUE(LogHas(L"DriveButton"));

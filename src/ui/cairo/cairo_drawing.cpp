@@ -172,4 +172,8 @@ std::unique_ptr<Frame> NewFrame(int width, int height) {
   return std::make_unique<CairoFrame>(width > 0 ? width : 0, height > 0 ? height : 0);
 }
 
+// Cairo and pango keep no process-wide state that needs a start or an end.
+DrawingLibraryToken StartDrawingLibrary() { return 0; }
+void ShutDownDrawingLibrary(DrawingLibraryToken /*token*/) {}
+
 }  // namespace ui

@@ -1,3 +1,6 @@
+// The client key is written only where a value changes: counted through the
+// posix backend's registry write counter, which Windows has no equivalent of
+// (so these cases are the posix build's own).
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -4,6 +4,9 @@
 // fresh process (a death test re-runs the test program), whose drive root is
 // its own: that process removes its root at once and unpacks this one's
 // archive into this one's folder, both named on the Linux drive (Z:).
+// That needs a drive root per process, which only the posix backend has (on
+// Windows every process shares the machine's drives); the kill points of a
+// Windows install are reached by whole launcher processes instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "archive/archive_test_environment.h"
 #include "archive/extract_archive.h"
 #include "platform/fault_injection.h"
+#include "support/environment_variables.h"
 
 namespace {
 
@@ -46,8 +50,8 @@ TEST_P(UnpackFaultPointTest, EndsTheProcessAtTheNamedEntry) {
   const fs::path destination = m_drives.Native(L"C:\\Zarnoth\\game");
   // Only this process sets them; the re-run test program inherits them.
   if (std::getenv(kRootVariable) == nullptr) {
-    ::setenv(kRootVariable, m_drives.root().c_str(), 1);
-    ::setenv("ZN_FAULT_AT", GetParam().faultAt, 1);
+    SetTestEnvironmentVariable(kRootVariable, m_drives.root().string());
+    SetTestEnvironmentVariable("ZN_FAULT_AT", GetParam().faultAt);
   }
   EXPECT_EXIT(
       {
@@ -58,8 +62,8 @@ TEST_P(UnpackFaultPointTest, EndsTheProcessAtTheNamedEntry) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(os::kFaultExitCode), "");
-  ::unsetenv(kRootVariable);
-  ::unsetenv("ZN_FAULT_AT");
+  UnsetTestEnvironmentVariable(kRootVariable);
+  UnsetTestEnvironmentVariable("ZN_FAULT_AT");
 
   std::vector<std::string> present;
   if (fs::exists(destination)) {
