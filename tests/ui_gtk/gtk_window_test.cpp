@@ -10,58 +10,13 @@
 #include <vector>
 
 #include "ui/gtk/gtk_native_window.h"
+#include "support/scripted_dialog.h"
 #include "ui/toolkit.h"
 #include "ui/translucent_button.h"
 #include "ui/translucent_dialog.h"
 #include "ui_gtk/gtk_test_support.h"
 
 namespace {
-
-constexpr uint32_t kStepTimer = 1;
-
-class TestCompanion : public CStandardDialog {
- public:
-  explicit TestCompanion(ui::Window* parent) : CStandardDialog(103, 0x00FF00, parent) {}
-};
-
-// A layered dialog (background 217) that runs a list of steps from a timer:
-// each step runs until it answers true, and the dialog ends with 1 when all
-// have, or with -2 when one never does.
-class ScriptedDialog : public CTranslucentDialog {
- public:
-  ScriptedDialog() : CTranslucentDialog(102, 217, L"PNG") {}
-  std::vector<std::function<bool()>> m_steps;
-  std::function<void(ScriptedDialog&)> m_setUp;
-  int m_closeRequests = 0;
-  size_t m_failedStep = 0;
-
-  void OnTimer(uint32_t id) override {
-    if (id != kStepTimer) return;
-    if (m_next == m_steps.size()) return EndDialog(1);
-    if (m_steps[m_next]()) {
-      ++m_next;
-      m_ticks = 0;
-    } else if (++m_ticks > 100) {
-      m_failedStep = m_next + 1;
-      EndDialog(-2);
-    }
-  }
-  void OnCloseRequest() override {
-    ++m_closeRequests;
-    CTranslucentDialog::OnCloseRequest();
-  }
-
- protected:
-  std::unique_ptr<CStandardDialog> NewCompanionDialog() override { return std::make_unique<TestCompanion>(this); }
-  void SetUpChildControls() override {
-    if (m_setUp) m_setUp(*this);
-    ui::SetTimer(*this, kStepTimer, 50);
-  }
-
- private:
-  size_t m_next = 0;
-  int m_ticks = 0;
-};
 
 GtkWidget* Widget(const ui::Window* window) { return ui::gtk::WidgetOf(window); }
 
@@ -133,10 +88,7 @@ TEST_F(GtkWindowTest, ClosingTheCompanionClosesTheWindow) {
 }
 
 TEST_F(GtkWindowTest, MouseOnTheWindowReachesItsButtons) {
-  struct ClickCounter : ScriptedDialog {
-    void OnControlClicked(CTranslucentWnd*) override { ++m_clicks; }
-    int m_clicks = 0;
-  } dialog;
+  ScriptedDialog dialog;
   CTranslucentButton button{1013};
   dialog.m_setUp = [&](ScriptedDialog& self) {
     ASSERT_TRUE(button.LoadStateImages({163, 163, 164, 165}, L"PNG"));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/scripted_dialog.h"
 #include "ui/toolkit.h"
 #include "ui/translucent_button.h"
 #include "ui/translucent_dialog.h"
@@ -16,52 +17,9 @@
 
 namespace {
 
-constexpr uint32_t kStepTimer = 1;
-
-class TestCompanion : public CStandardDialog {
- public:
-  explicit TestCompanion(ui::Window* parent) : CStandardDialog(103, 0x00FF00, parent) {}
-};
-
-// A layered dialog that runs a list of steps from a timer: each step runs
-// until it answers true, and the dialog ends with 1 when all have, or with
-// -2 when one never does.
-class ScriptedDialog : public CTranslucentDialog {
- public:
-  ScriptedDialog() : CTranslucentDialog(102, 217, L"PNG") {}
-  std::vector<std::function<bool()>> m_steps;
-  std::function<void(ScriptedDialog&)> m_setUp;
-  size_t m_failedStep = 0;
-  int m_clicks = 0;
-
-  void OnTimer(uint32_t id) override {
-    if (id != kStepTimer) return;
-    if (m_next == m_steps.size()) return EndDialog(1);
-    if (m_steps[m_next]()) {
-      ++m_next;
-      m_ticks = 0;
-    } else if (++m_ticks > 200) {
-      m_failedStep = m_next + 1;
-      EndDialog(-2);
-    }
-  }
-  void OnControlClicked(CTranslucentWnd*) override { ++m_clicks; }
-
- protected:
-  std::unique_ptr<CStandardDialog> NewCompanionDialog() override { return std::make_unique<TestCompanion>(this); }
-  void SetUpChildControls() override {
-    if (m_setUp) m_setUp(*this);
-    ui::SetTimer(*this, kStepTimer, 50);
-  }
-
- private:
-  size_t m_next = 0;
-  int m_ticks = 0;
-};
-
 HWND Handle(const ui::Window* window) { return ui::win32::HandleOf(window); }
 
-// The frame's pixel as the screen shows it over black-free opaque parts (0xRRGGBB).
+// An opaque pixel of the frame as the screen shows it (0xRRGGBB).
 uint32_t FrameRgb(const ui::Frame& frame, int x, int y) { return frame.PixelAt(x, y) & 0xFFFFFFu; }
 
 }  // namespace
