@@ -25,7 +25,6 @@ inline constexpr HResult kNoInterface = static_cast<HResult>(0x80004002u);
 inline constexpr HResult kNullPointer = static_cast<HResult>(0x80004003u);
 inline constexpr HResult kInvalidArgument = static_cast<HResult>(0x80070057u);
 inline constexpr HResult kDispUnknownName = static_cast<HResult>(0x80020006u);
-inline constexpr HResult kDispMemberNotFound = static_cast<HResult>(0x80020003u);
 
 using DispId = int32_t;
 inline constexpr DispId kDispIdUnknown = -1;
@@ -97,7 +96,8 @@ class CImpIDispatch : public Singleton<CImpIDispatch> {
   // Arguments, locale, exception record and argument-error slot are never
   // touched. A property read of any member, and a method call of
   // "CB_IsOurCustomBrowser", puts a true boolean into result when one is given;
-  // nothing else happens. An id that is no member gets kDispMemberNotFound.
+  // nothing else happens. Every call succeeds, an id that is no member too, so
+  // that a page's call never raises a script error.
   script::HResult Invoke(script::DispId id, const script::InterfaceId& iid, uint32_t locale, uint16_t flags,
                          const void* params, script::Variant* result, void* exception, unsigned* argumentError);
 
