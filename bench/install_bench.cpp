@@ -85,6 +85,7 @@ class Server {
   Server(const std::string& kind, const fs::path& root, const fs::path& work) {
     if (kind == "zn-serve") {
       const fs::path portFile = work / "port";
+      fs::remove(portFile);  // a file of an earlier server names its port
       m_pid = StartBackground({Bin("zn-serve"), "--root", root.string(), "--port", "0", "--port-file",
                                portFile.string()},
                               work / "zn-serve.log");
