@@ -116,6 +116,8 @@ bool SettleKeptBytes(Transfer& transfer) {
     if (answer == RangeAnswer::Append) {
       // The digest covers the whole file: the kept bytes are read back from
       // the disk and hashed first, so damage to them shows in the digest.
+      // Reading changes nothing: a cancel meanwhile leaves them for later.
+      transfer.keepOnFailure = true;
       const bool read = file.ReadKept(transfer.from.offset, [&](const void* bytes, size_t size) {
         transfer.writer->HashWritten(bytes, size);
         return !task.IsCancelRequested();
@@ -127,7 +129,6 @@ bool SettleKeptBytes(Transfer& transfer) {
       }
       transfer.written = transfer.from.offset;
       task.SetKeptBytes(transfer.from.offset);
-      transfer.keepOnFailure = true;
       WriteLogF(L"Resumed at %llu: %ls", static_cast<unsigned long long>(transfer.from.offset),
                 task.GetPath().c_str());
       return true;
