@@ -210,3 +210,18 @@ TEST_F(LauncherResumeTest, AResumedArchiveDamagedOnTheDiskIsCaughtByItsHashAndFe
   EXPECT_TRUE(LogHas("Refused C:\\vexazarnoth\\zn.zip: SHA-256 differs"));
   ExpectPublishedGameInstalled();
 }
+
+// A partial archive of a version the server no longer offers is no use:
+// a start that finds the game up to date removes it and its record.
+TEST_F(LauncherResumeTest, APartialArchiveOfAVersionNoLongerOfferedGoes) {
+  PublishGame("1.0.0", 4);
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+  ExpectPublishedGameInstalled();
+  ArchiveRequests();
+  PublishGame("1.0.1", 5);
+  RunCutEveryTime(m_archive.size() / 2);
+  PublishGame("1.0.0", 4);  // the server is back at the installed version
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+  EXPECT_TRUE(ArchiveRequests().empty());
+  ExpectPublishedGameInstalled();
+}
