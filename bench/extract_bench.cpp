@@ -16,16 +16,15 @@
 #include <zip.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "archive/extract_archive.h"
 #include "child_process.h"
+#include "game_like_files.h"
 #include "config/install_folder.h"
 #include "config/log.h"
 #include "platform/files.h"
@@ -36,8 +35,8 @@
 
 namespace {
 
-constexpr int kFileCount = 5000;
-constexpr double kTargetUnpackedBytes = 590e6;
+constexpr int kFileCount = game_like::kFileCount;
+constexpr double kTargetUnpackedBytes = game_like::kReferenceUnpackedBytes;
 constexpr const char* kCachedArchiveName = "extract_bench_archive_v3.zip";
 
 // As the launcher unpacks a game: into the staging folder inside the install
@@ -97,56 +96,11 @@ int Install(const std::string& archive, const std::string& folder) {
   return window.Installed() ? 0 : 1;
 }
 
-// Entry contents of three kinds: random (stored, as zip tools do with data
-// that does not shrink), text-like (deflates well) and half of each.
-std::string MakeContent(std::mt19937_64& random, size_t size, int kind) {
-  static const char* const kWords[] = {"zarnoth", "level", "texture", "monster", "quest",
-                                       "shader", "player", "dungeon", "sword", "map",
-                                       "0.125", "true", "\n", "=", "[section]", "    "};
-  std::string data;
-  data.reserve(size + 16);
-  while (data.size() < size) {
-    const bool randomBlock = kind == 0 || (kind == 2 && (data.size() / 4096) % 2 == 0);
-    if (randomBlock) {
-      const uint64_t value = random();
-      data.append(reinterpret_cast<const char*>(&value), 8);
-    } else {
-      data += kWords[random() % 16];
-      data += ' ';
-    }
-  }
-  data.resize(size);
-  return data;
-}
-
-// Of every ten entries two are random, five text-like and three half of each,
-// which packs the whole to about 44 % as the game's archive does.
-int KindOf(int index) {
-  const int tenth = index % 10;
-  return tenth < 2 ? 0 : tenth < 7 ? 1 : 2;
-}
-
 void WriteArchive(const std::string& path) {
-  std::mt19937_64 random(20261212);
-  // Log-uniform sizes from 256 bytes to 1 MiB, scaled so that the files come
-  // to about 590 MB.
-  std::vector<double> sizes(kFileCount);
-  std::uniform_real_distribution<double> exponent(8, 20);
-  double estimated = 0;
-  for (int i = 0; i < kFileCount; ++i) {
-    sizes[i] = std::pow(2.0, exponent(random));
-    estimated += sizes[i];
-  }
-  const double scale = kTargetUnpackedBytes / estimated;
   const std::string partial = path + ".partial";
   zipFile zip = zipOpen64(partial.c_str(), APPEND_STATUS_CREATE);
-  for (int i = 0; i < kFileCount; ++i) {
-    const int kind = KindOf(i);
-    const std::string data = MakeContent(random, static_cast<size_t>(sizes[i] * scale), kind);
-    // The first is the game's program, which an install requires.
-    const std::string name = i == 0 ? std::string("zn.exe")
-                                    : "zn_Data/pack" + std::to_string(i % 40) + "/file" + std::to_string(i) +
-                                          (kind == 0 ? ".bin" : ".txt");
+  game_like::ForEachFile(kTargetUnpackedBytes, 20261212, [&](const std::string& name, int kind,
+                                                             const std::string& data) {
     zip_fileinfo info{};
     info.dosDate = ((2024u - 1980) << 25) | (3 << 21) | (7 << 16) | (12 << 11);
     info.external_fa = 0x81A40000;
@@ -154,7 +108,7 @@ void WriteArchive(const std::string& path) {
                           kind == 0 ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0);
     zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size()));
     zipCloseFileInZip(zip);
-  }
+  });
   zipClose(zip, nullptr);
   std::filesystem::rename(partial, path);
 }

@@ -43,7 +43,7 @@ bool IsLauncherOwnFile(const std::wstring& name) {
   for (const wchar_t* own :
        {kLauncherExeName, kLauncherBackupName, kNewLauncherTempName, kLauncherVersionFile,
         kLauncherVersionTempFile, kGameVersionFile, kGameVersionTempFile, kLaunchDataFileName,
-        kLaunchAgentFileName, kLogFileName, kGameStagingFolder, kGameAsideFolder}) {
+        kLaunchAgentFileName, kLogFileName, kGameStagingFolder, kGameAsideFolder, kGameArchiveResumeRecord}) {
     if (lower == Lower(own)) return true;
   }
   // The window copies launchBin.exe, launchBin2.exe ... and the names of a

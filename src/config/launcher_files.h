@@ -11,6 +11,9 @@
 // the staged one takes its place.
 inline constexpr const wchar_t* kGameStagingFolder = L"znStaging";
 inline constexpr const wchar_t* kGameAsideFolder = L"znAside";
+// Beside a partial game archive: what continuing its download needs (the
+// archive's name, address and version, the server's validator).
+inline constexpr const wchar_t* kGameArchiveResumeRecord = L"znArchive.resume";
 // The installed launcher's backup while a new one replaces it.
 inline constexpr const wchar_t* kLauncherBackupName = L"launch.exe.bak";
 

@@ -14,6 +14,15 @@ CHttpDownload* CDownloadList::AddDownload(std::wstring url, std::wstring path) {
   return m_tasks.back().get();
 }
 
+CHttpDownload* CDownloadList::AddResumableDownload(std::wstring url, std::wstring path, std::wstring recordPath,
+                                                   std::wstring key) {
+  auto task = std::make_unique<CLibCurlDownload>();
+  task->EnableResume(std::move(recordPath), std::move(key));
+  task->Start(std::move(url), std::move(path));
+  m_tasks.push_back(std::move(task));
+  return m_tasks.back().get();
+}
+
 CHttpDownload* CDownloadList::FindDownload(const std::wstring& url) const {
   for (const auto& task : m_tasks) {
     if (task->GetUrl() == url) return task.get();

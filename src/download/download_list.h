@@ -18,6 +18,9 @@ class CDownloadList : public Singleton<CDownloadList> {
 
   // Creates a task, starts it on `url` into `path` and appends it.
   CHttpDownload* AddDownload(std::wstring url, std::wstring path);
+  // The same for a task that continues a partial file (CHttpDownload::EnableResume).
+  CHttpDownload* AddResumableDownload(std::wstring url, std::wstring path, std::wstring recordPath,
+                                      std::wstring key);
   // The first task whose address equals `url` exactly (letter case counts).
   CHttpDownload* FindDownload(const std::wstring& url) const;
   // The first task that writes to `path` exactly.

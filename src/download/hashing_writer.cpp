@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/log.h"
+#include "platform/fault_injection.h"
 
 void CHashingWriter::Begin(CTargetFile& file) {
   Abandon();
@@ -44,9 +45,32 @@ bool CHashingWriter::Write(const void* data, size_t size) {
     m_filling->size += piece;
     bytes += piece;
     size -= piece;
-    if (m_filling->size == kBlockBytes && !WriteFilledBlock()) return false;
+    if (m_filling->size == kBlockBytes) {
+      if (!WriteFilledBlock()) return false;
+      os::FaultPoint(os::kFaultDownloadBlock);
+    }
   }
   return true;
+}
+
+void CHashingWriter::HashWritten(const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (size != 0) {
+    Block* block = TakeFreeBlock();
+    const size_t piece = std::min(size, kBlockBytes);
+    std::memcpy(block->bytes, bytes, piece);
+    block->size = piece;
+    QueueForHashing(block);
+    bytes += piece;
+    size -= piece;
+  }
+}
+
+bool CHashingWriter::AbandonKeepingBytes() {
+  bool written = !m_failed && m_file != nullptr;
+  if (written && m_filling != nullptr && m_filling->size != 0) written = WriteFilledBlock();
+  Abandon();
+  return written;
 }
 
 bool CHashingWriter::Finish(os::Sha256Digest& digest) {

@@ -46,6 +46,9 @@ class CHashingWriter {
   // failed (the file tells whether for lack of space); every later Write and
   // Finish of the message fails too.
   bool Write(const void* data, size_t size);
+  // Takes `size` bytes that the file holds already (the kept start of a
+  // continued download): hashed, not written. Only before the first Write.
+  void HashWritten(const void* data, size_t size);
   // Writes the last, partly filled block, waits until every block is hashed
   // and gives the digest of all bytes taken since Begin. False when a write
   // failed. The hashing thread has ended when it returns, either way.
@@ -53,6 +56,10 @@ class CHashingWriter {
   // Ends the hashing thread after the block in its hands, without the blocks
   // still queued: for an attempt that failed or was cancelled.
   void Abandon();
+  // Writes the last, partly filled block without waiting for the hash, then
+  // abandons: a failed attempt whose file is kept to be continued keeps every
+  // byte it took. False when that write failed.
+  bool AbandonKeepingBytes();
   // Whether the blocks are hashed on a thread of their own (false when the
   // system refused one; the caller's thread hashes them then).
   bool HashesOnItsOwnThread() const { return m_thread.joinable(); }

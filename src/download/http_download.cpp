@@ -25,6 +25,11 @@ void CHttpDownload::ReDownload(std::wstring url) {
   Start(std::move(url), std::move(path));
 }
 
+void CHttpDownload::EnableResume(std::wstring recordPath, std::wstring key) {
+  m_resumeRecordPath = std::move(recordPath);
+  m_resumeKey = std::move(key);
+}
+
 void CHttpDownload::ResetForNewAttempt() {
   SetState(kStateIdle);
   {
@@ -122,6 +127,11 @@ void CHttpDownload::SetReceivedBytes(uint64_t received) {
   // A new attempt starts from zero; the count never runs backwards within one.
   if (received > m_receivedBytes) m_receivedSinceTake += received - m_receivedBytes;
   m_receivedBytes = received;
+}
+
+void CHttpDownload::SetKeptBytes(uint64_t kept) {
+  ScopedLock hold(&m_lock);
+  m_receivedBytes = kept;
 }
 
 void CHttpDownload::SetError(int error) {

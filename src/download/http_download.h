@@ -34,6 +34,14 @@ class CHttpDownload {
 
   // Restarts the task with `url` and its own target path, from zero counters.
   void ReDownload(std::wstring url);
+  // Lets the task's attempts continue a partial file instead of starting
+  // over: `recordPath` names the file that keeps what a later attempt needs
+  // (resume_record.h), `key` what the owner expects the finished file to be.
+  // A partial file kept under another key is not continued. Set before Start.
+  void EnableResume(std::wstring recordPath, std::wstring key);
+  bool IsResumable() const { return !m_resumeRecordPath.empty(); }
+  const std::wstring& ResumeRecordPath() const { return m_resumeRecordPath; }
+  const std::wstring& ResumeKey() const { return m_resumeKey; }
   // Stall watchdog, run from the UI thread's idle processing.
   void CheckStall();
   // The watchdog with an explicit tick (milliseconds, wrapping at 2^32).
@@ -67,6 +75,9 @@ class CHttpDownload {
   // Reported by the transfer, from its worker thread.
   void SetTotalBytes(uint64_t total);
   void SetReceivedBytes(uint64_t received);
+  // The attempt continues a file that already holds `kept` bytes: they count
+  // as received, but not as bytes of this attempt's speed.
+  void SetKeptBytes(uint64_t kept);
   void SetError(int error);
   void SetState(int state) { m_state.store(state, std::memory_order_release); }
   // A transfer that ended without error is complete even when the server
@@ -94,6 +105,8 @@ class CHttpDownload {
 
   std::wstring m_url;
   std::wstring m_path;
+  std::wstring m_resumeRecordPath;
+  std::wstring m_resumeKey;
   std::atomic<uint8_t> m_cancel{0};
   std::atomic<int32_t> m_state{kStateIdle};
   int32_t m_attemptCount = 0;

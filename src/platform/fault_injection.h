@@ -24,6 +24,10 @@ namespace os {
 inline constexpr const wchar_t* kFaultUnpackEntry = L"unpack-entry";
 inline constexpr const wchar_t* kFaultUnpackEntryDone = L"unpack-entry-done";
 
+// A download (download/hashing_writer.cpp): a whole block of the file
+// (kBlockBytes) has been written; the last, partly filled one does not count.
+inline constexpr const wchar_t* kFaultDownloadBlock = L"download-block";
+
 // The update engine (update/update_engine.cpp): a download has ended, before
 // the engine looks at it; a fetched version file is about to become the local copy.
 inline constexpr const wchar_t* kFaultDownloadDone = L"download-done";

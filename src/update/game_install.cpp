@@ -6,6 +6,7 @@
 #include "config/file_names.h"
 #include "config/launcher_files.h"
 #include "config/log.h"
+#include "download/resume_record.h"
 #include "platform/directory_search.h"
 #include "platform/drives.h"
 #include "platform/fault_injection.h"
@@ -205,7 +206,14 @@ bool RecoverInterruptedGameInstall(const std::wstring& install, const std::wstri
   if (!namingFile.empty()) {
     const std::wstring named = ReadIniString(L"VERSION", L"FileName", namingFile);
     const std::wstring archive = install + (named.empty() ? std::wstring(kGameArchiveName) : named);
-    if ((named.empty() || IsAcceptableServerFileName(named)) && Exists(archive)) DeleteFileLogged(archive);
+    // A partial download that its resume record describes is no leftover of
+    // an install: the archive's step decides whether it is continued.
+    ResumeRecord record;
+    const bool partial = ReadResumeRecord(install + kGameArchiveResumeRecord, record) &&
+                         record.file == (named.empty() ? std::wstring(kGameArchiveName) : named);
+    if ((named.empty() || IsAcceptableServerFileName(named)) && Exists(archive) && !partial) {
+      DeleteFileLogged(archive);
+    }
   }
   if (!aside && !staging) return false;
   if (aside && Exists(fetchedVersionFile)) {

@@ -17,6 +17,7 @@
 #include "config/version_signature.h"
 #include "download/download_list.h"
 #include "download/http_download.h"
+#include "download/resume_record.h"
 #include "platform/clock.h"
 #include "platform/fault_injection.h"
 #include "platform/files.h"
@@ -32,6 +33,7 @@
 #include "system/system_error.h"
 #include "update/game_install.h"
 #include "update/game_install_job.h"
+#include "update/partial_archive.h"
 #include "update/speed_texts.h"
 #include "update/update_flags.h"
 
@@ -156,8 +158,44 @@ void CUpdateEngine::EnterStep(UpdateStep step) {
   const std::wstring target = TargetPath(step);
   m_lastRefusal.clear();
   WriteLog(L"download from: " + address + L" to: " + target);
+  if (step == UpdateStep::GameArchive) {
+    // The archive alone is large enough to be worth continuing after a cut.
+    if (!KeepPartialArchive() && os::PathFileExistsW(target)) DeleteFileLogged(target);
+    m_downloads.AddResumableDownload(address, target, Install() + kGameArchiveResumeRecord, ArchiveResumeKey());
+    return;
+  }
   if (!target.empty() && os::PathFileExistsW(target)) DeleteFileLogged(target);
   if (!address.empty() && !target.empty()) m_downloads.AddDownload(address, target);
+}
+
+std::wstring CUpdateEngine::ArchiveResumeKey() const {
+  const std::wstring versionFile = Install() + kGameVersionTempFile;
+  return GameArchiveResumeKey(ReadIniString(L"VERSION", L"GameVersion", versionFile),
+                              ReadIniString(L"VERSION", L"Size", versionFile),
+                              ReadIniString(L"VERSION", L"Sha256", versionFile));
+}
+
+bool CUpdateEngine::KeepPartialArchive() {
+  ResumeRecord record;
+  const bool recordRead = ReadResumeRecord(Install() + kGameArchiveResumeRecord, record);
+  if (MayContinuePartialArchive(recordRead, record, m_strArchiveName, ArchiveResumeKey())) {
+    WriteLog(L"Partial archive kept: " + record.file);
+    return true;
+  }
+  DiscardPartialArchive();
+  return false;
+}
+
+void CUpdateEngine::DiscardPartialArchive() {
+  const std::wstring recordPath = Install() + kGameArchiveResumeRecord;
+  ResumeRecord record;
+  // The record names the partial file; a name that is not the server's to
+  // give (ours, or outside the install folder) is never deleted.
+  if (ReadResumeRecord(recordPath, record) && IsAcceptableServerFileName(record.file) &&
+      os::PathFileExistsW(Install() + record.file)) {
+    DeleteFileLogged(Install() + record.file);
+  }
+  DeleteResumeRecord(recordPath);
 }
 
 bool CUpdateEngine::CheckLoaderFinished(CHttpDownload* task) {
@@ -438,6 +476,8 @@ void CUpdateEngine::OnGameVersionFetched() {
   m_observer.OnStatusText(StatusLabel::Version, GetMessage(12) + config.m_strVersion);
   if (IsUpToDate(VersionKind::Game)) {
     WriteLog(L"微端不需要更新");
+    // Bytes of an archive that is no longer wanted.
+    DiscardPartialArchive();
     m_observer.OnStatusText(StatusLabel::Status, GetMessage(5));
     m_observer.OnProgress(1.0f);
     AcceptVersionFile(VersionKind::Game);

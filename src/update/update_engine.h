@@ -91,6 +91,12 @@ class CUpdateEngine {
   bool ReplaceInstalledLauncher();
   void HandOverToNewLauncher();
   void OnGameVersionFetched();
+  // What the fetched game version file says of the archive it offers.
+  std::wstring ArchiveResumeKey() const;
+  // Whether the partial archive of an earlier attempt or start is the one now
+  // wanted; when not, it and its record go.
+  bool KeepPartialArchive();
+  void DiscardPartialArchive();
   void OnGameArchiveFetched();
   // The install's worker has finished: the rest of step 4 on the UI thread.
   void OnGameInstallFinished();

@@ -46,6 +46,9 @@ TEST(LauncherFilesTest, OnlyPlainNamesThatAreNotOursAreAcceptable) {
       {L"launchlog.txt", true, true},
       {L"LaunchData.txt", true, true},
       {L"znStaging", true, true},
+      {L"znArchive.resume", true, true},
+      {L"ZNARCHIVE.RESUME", true, true},
+      {L"znArchive.resume.temp", true, true},
   };
   for (const auto& c : cases) {
     const std::string label = Utf8(c.name);

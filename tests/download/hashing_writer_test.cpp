@@ -10,20 +10,11 @@
 
 #include "platform/hashing.h"
 #include "support/temp_drive_root.h"
+#include "support/pattern_bytes.h"
 
 namespace {
 
 constexpr size_t kBlock = CHashingWriter::kBlockBytes;
-
-std::string PatternBytes(size_t size, uint32_t seed) {
-  std::string bytes(size, '\0');
-  uint32_t state = seed;
-  for (char& c : bytes) {
-    state = state * 1103515245 + 12345;
-    c = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
 
 // Feeds `bytes` in pieces of the given sizes, taken in turn.
 bool WriteInPieces(CHashingWriter& writer, const std::string& bytes, const std::vector<size_t>& pieces) {

@@ -16,18 +16,9 @@
 #include "platform/files.h"
 #include "platform/hashing.h"
 #include "support/local_http_server.h"
+#include "support/pattern_bytes.h"
 
 namespace {
-
-std::string PatternBytes(size_t size) {
-  std::string bytes(size, '\0');
-  uint32_t state = 12345;
-  for (char& c : bytes) {
-    state = state * 1103515245 + 12345;
-    c = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
 
 class LibCurlDownloadTest : public DownloadTest {
  protected:

@@ -74,6 +74,7 @@ void LauncherRun::Publish(const PublishOptions& options) {
   fs::copy_file(Bin("zn-demo-game"), game / "zn.exe");
   WriteFileBytes(game / "zn_Data" / "level1.dat", std::string(100000, 'L'));
   WriteFileBytes(game / "zn_Data" / "version.txt", options.gameVersion);
+  for (const auto& [relative, bytes] : options.extraGameFiles) WriteFileBytes(game / relative, bytes);
   const fs::path launcher = options.launcherBinary.empty() ? fs::path(Bin("zn-demo-game")) : options.launcherBinary;
   ChildOptions publish;
   publish.argv = {Bin("zn-publish"), "--game", game.string(), "--launcher", launcher.string(),
@@ -102,6 +103,15 @@ void LauncherRun::Serve(const std::string& host) {
   }
   ASSERT_NE(m_port, 0) << "zn-serve did not start";
   m_serverHost = host;
+}
+
+void LauncherRun::ExpectPublishedGameFilesInstalled() const {
+  const fs::path game = m_work / "game";
+  for (const auto& entry : fs::recursive_directory_iterator(game)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), game);
+    EXPECT_TRUE(ReadFileBytes(entry.path()) == ReadFileBytes(Install(relative.string()))) << relative;
+  }
 }
 
 std::string LauncherRun::ServerUrl(const std::string& path) const {

@@ -23,6 +23,8 @@ struct PublishOptions {
   std::string gameVersion = "1.0.0";
   std::string archiveName = "zn.zip";
   std::string agentKey = "vexa";  // names the launcher's folder on the server
+  // More files of the game, by path below the game folder, with their bytes.
+  std::map<std::string, std::string> extraGameFiles;
 };
 
 // The launch.exe of an edition built for the tests (see tests/CMakeLists.txt):
@@ -54,6 +56,9 @@ class LauncherRun : public ::testing::Test {
   // Starts it and waits for that one process; its exit code (-1: not in time).
   int RunLauncherAt(const std::filesystem::path& exe, const std::string& parameters,
                     const std::string& messageBoxAnswer = "");
+  // Every file of the game last published is in the install folder with the
+  // same bytes.
+  void ExpectPublishedGameFilesInstalled() const;
   // Processes whose image lies under this test's drive root: the launchers
   // started here and everything they started in turn.
   std::vector<pid_t> ProcessesUnderDriveRoot() const;
