@@ -353,7 +353,8 @@ TEST_F(ExtractArchiveTest, ManyEntriesComeOutAsOneThreadWritesThemInOrder) {
     os::FileTimes times;
     ASSERT_TRUE(os::GetFileTime(path, times)) << entry.name;
     EXPECT_EQ(times.lastWrite, UnixTimeToFileTime(modified[i])) << entry.name;
-    EXPECT_EQ(os::GetFileAttributesW(path), os::kFileAttributeNormal) << entry.name;
+    // Made by CreateFileW: the archive attribute besides the entry's none.
+    EXPECT_EQ(os::GetFileAttributesW(path), os::kFileAttributeArchive) << entry.name;
   }
 }
 
