@@ -233,7 +233,12 @@ bool IsEmptyArchive(std::FILE* file) {
 ArchiveHandle* OpenArchive(const std::wstring& path) {
   std::FILE* probe = os::WFOpen(path, L"rb");
   if (probe == nullptr) {
+    // The caller reads why from the thread's last error, which the
+    // thread-local bookkeeping may reset (on Windows the runtime reaches
+    // thread-local data through TlsGetValue, which clears it).
+    const uint32_t error = os::GetLastError();
     Report(kArchiveCannotOpen);
+    os::SetLastError(error);
     return nullptr;
   }
   const bool empty = IsEmptyArchive(probe);

@@ -173,8 +173,9 @@ int ReadLaunchAgentFile() {
   const bool read = std::fgets(line, sizeof line, file) != nullptr;
   std::fclose(file);
   if (!read) return 0;
-  // atoi's rule, without its undefined behaviour on overflow.
-  const long value = std::strtol(line, nullptr, 10);
+  // atoi's rule, without its undefined behaviour on overflow. (A long is 32
+  // bits on Windows, where strtol would pin an overflow at INT32_MAX.)
+  const long long value = std::strtoll(line, nullptr, 10);
   if (value > INT32_MAX || value < INT32_MIN) return 0;
   return static_cast<int>(value);
 }

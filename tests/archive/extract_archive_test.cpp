@@ -103,14 +103,10 @@ TEST_P(UnsafeNameTest, IsRefusedWithNothingWritten) {
   EXPECT_EQ(Read(L"C:\\Zarnoth\\game\\fine.txt"), "fine");
   const std::wstring name(GetParam().name.begin(), GetParam().name.end());
   EXPECT_TRUE(LogHas(L"解压缩失败:65536 " + destination + name));
-  // Nothing was written anywhere in the drive root but the expected files.
-  for (const auto& item : fs::recursive_directory_iterator(m_drives.root())) {
-    if (item.is_directory()) continue;
-    const std::string file = item.path().lexically_relative(m_drives.root()).generic_string();
-    EXPECT_TRUE(file == "c/Zarnoth/game/fine.txt" || file == "c/Zarnoth/zn.zip" ||
-                file == "c/Zarnoth/launchlog.txt")
-        << file;
-  }
+  // Nothing was written anywhere on the drives but the expected files.
+  const std::vector<std::wstring> expected{L"C:\\Zarnoth\\game\\fine.txt", L"C:\\Zarnoth\\launchlog.txt",
+                                           L"C:\\Zarnoth\\zn.zip"};
+  EXPECT_EQ(m_drives.Files(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,7 +349,8 @@ TEST_F(ExtractArchiveTest, ManyEntriesComeOutAsOneThreadWritesThemInOrder) {
     os::FileTimes times;
     ASSERT_TRUE(os::GetFileTime(path, times)) << entry.name;
     EXPECT_EQ(times.lastWrite, UnixTimeToFileTime(modified[i])) << entry.name;
-    EXPECT_EQ(os::GetFileAttributesW(path), os::kFileAttributeNormal) << entry.name;
+    // Made by CreateFileW: the archive attribute besides the entry's none.
+    EXPECT_EQ(os::GetFileAttributesW(path), os::kFileAttributeArchive) << entry.name;
   }
 }
 

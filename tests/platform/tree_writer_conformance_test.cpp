@@ -10,6 +10,7 @@
 
 #include "platform/last_error.h"
 #include "support/temp_drive_root.h"
+#include "support/wine.h"
 #include "windows_file_helpers.h"
 
 namespace {
@@ -46,27 +47,41 @@ TEST_F(TreeWriterTest, MakesFoldersAndFilesWithTheirAttributesAndTimes) {
 
   os::FileTimes read;  // before the file is read, which may change its access time
   ASSERT_TRUE(os::GetFileTime(L"C:\\fill\\data\\sub\\level.dat", read));
-  EXPECT_EQ(read.creation, times.creation);
+  if (RunsUnderWine()) {
+    // Wine keeps no creation time on a Linux file system: it reports the
+    // last write time.
+    EXPECT_EQ(read.creation, times.lastWrite);
+  } else {
+    EXPECT_EQ(read.creation, times.creation);
+  }
   EXPECT_EQ(read.lastAccess, times.lastAccess);
   EXPECT_EQ(read.lastWrite, times.lastWrite);
   EXPECT_EQ(Read(L"C:\\fill\\data\\sub\\level.dat"), "level");
-  EXPECT_EQ(os::GetFileAttributesW(L"C:\\fill\\data\\sub\\level.dat"), os::kFileAttributeNormal);
+  // A file CreateFileW makes carries the archive attribute besides those asked for.
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\fill\\data\\sub\\level.dat"), os::kFileAttributeArchive);
   EXPECT_EQ(os::GetFileAttributesW(L"C:\\fill\\hidden.txt"), os::kFileAttributeHidden | os::kFileAttributeArchive);
-  EXPECT_EQ(os::GetFileAttributesW(L"C:\\fill\\locked.txt"), os::kFileAttributeReadonly);
+  EXPECT_EQ(os::GetFileAttributesW(L"C:\\fill\\locked.txt"), os::kFileAttributeReadonly | os::kFileAttributeArchive);
   EXPECT_FALSE(os::DeleteFileW(L"C:\\fill\\locked.txt")) << "read-only stops deletion";
 }
 
 // What was there before the writer opened the folder follows the Windows
-// rules: names are found in any letter case, and protected files stay.
+// rules of CreateFileW with CREATE_ALWAYS: names are found in any letter
+// case; a replaced file gets the new attributes and the archive one, and the
+// call succeeds with "already exists" (183); read-only files, and hidden or
+// system ones whose bit the new attributes lack, stay (5).
 struct ExistingCase {
   const char* label;
   const wchar_t* existing;  // made before the writer opens the folder
   uint32_t existingAttributes;
   const wchar_t* written;   // the name the writer creates
+  uint32_t writtenAttributes;
   bool created;
   uint32_t error;
   std::vector<std::wstring> namesAfter;
   uint32_t attributesAfter;
+  // Where Wine differs from Windows: whether it creates, and the attributes after.
+  bool wineCreated;
+  uint32_t wineAttributesAfter;
 };
 
 class TreeWriterExistingTest : public TreeWriterTest, public ::testing::WithParamInterface<ExistingCase> {};
@@ -77,30 +92,48 @@ TEST_P(TreeWriterExistingTest, FollowsTheWindowsRules) {
   ASSERT_TRUE(Write(std::wstring(kFolder) + c.existing, "old"));
   ASSERT_TRUE(os::SetFileAttributesW(std::wstring(kFolder) + c.existing, c.existingAttributes));
   auto tree = os::TreeWriter::Open(kFolder);
-  os::SetLastError(0);
-  EXPECT_EQ(WriteThrough(*tree, c.written, "new"), c.created);
-  EXPECT_EQ(os::GetLastError(), c.error);
+  std::unique_ptr<os::TreeFile> file = tree->CreateFileW(c.written, c.writtenAttributes);
+  const uint32_t error = os::GetLastError();
+  const bool created = RunsUnderWine() ? c.wineCreated : c.created;
+  ASSERT_EQ(file != nullptr, created);
+  EXPECT_EQ(error, created ? os::kErrorAlreadyExists : c.error);
+  if (file) {
+    ASSERT_TRUE(file->Write("new", 3));
+    ASSERT_TRUE(file->Close());
+  }
   const size_t slash = std::wstring(c.existing).rfind(L'\\');
   const std::wstring folder =
       slash == std::wstring::npos ? L"C:\\fill" : L"C:\\fill\\" + std::wstring(c.existing).substr(0, slash);
   EXPECT_EQ(Names(folder), c.namesAfter);
-  EXPECT_EQ(Read(std::wstring(kFolder) + c.existing), c.created ? "new" : "old");
-  EXPECT_EQ(os::GetFileAttributesW(std::wstring(kFolder) + c.existing), c.attributesAfter);
+  EXPECT_EQ(Read(std::wstring(kFolder) + c.existing), created ? "new" : "old");
+  EXPECT_EQ(os::GetFileAttributesW(std::wstring(kFolder) + c.existing),
+            RunsUnderWine() ? c.wineAttributesAfter : c.attributesAfter);
 }
 
+constexpr uint32_t kNormal = os::kFileAttributeNormal;
+constexpr uint32_t kArchive = os::kFileAttributeArchive;
+constexpr uint32_t kHidden = os::kFileAttributeHidden;
+constexpr uint32_t kReadOnly = os::kFileAttributeReadonly;
+
+// Wine reports the archive attribute on every regular file (a Linux file
+// system has none to keep), so an untouched read-only file reads as
+// read-only and archive there. Wine also replaces a hidden file whose new
+// attributes lack the hidden bit, and keeps that bit.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TreeWriterExistingTest,
     ::testing::Values(
-        ExistingCase{"SameName", L"zn.exe", os::kFileAttributeNormal, L"zn.exe", true, 0, {L"Data", L"zn.exe"},
-                     os::kFileAttributeNormal},
-        ExistingCase{"OtherCase", L"ZN.EXE", os::kFileAttributeNormal, L"zn.exe", true, 0, {L"Data", L"ZN.EXE"},
-                     os::kFileAttributeNormal},
-        ExistingCase{"FolderInOtherCase", L"Data\\Level.dat", os::kFileAttributeNormal, L"DATA\\level.DAT", true,
-                     0, {L"Level.dat"}, os::kFileAttributeNormal},
-        ExistingCase{"HiddenIsCleared", L"zn.exe", os::kFileAttributeHidden, L"ZN.exe", true, 0,
-                     {L"Data", L"zn.exe"}, os::kFileAttributeNormal},
-        ExistingCase{"ReadOnly", L"zn.exe", os::kFileAttributeReadonly, L"ZN.exe", false, os::kErrorAccessDenied,
-                     {L"Data", L"zn.exe"}, os::kFileAttributeReadonly}),
+        ExistingCase{"SameName", L"zn.exe", kNormal, L"zn.exe", kNormal, true, 0, {L"Data", L"zn.exe"}, kArchive,
+                     true, kArchive},
+        ExistingCase{"OtherCase", L"ZN.EXE", kNormal, L"zn.exe", kNormal, true, 0, {L"Data", L"ZN.EXE"}, kArchive,
+                     true, kArchive},
+        ExistingCase{"FolderInOtherCase", L"Data\\Level.dat", kNormal, L"DATA\\level.DAT", kNormal, true, 0,
+                     {L"Level.dat"}, kArchive, true, kArchive},
+        ExistingCase{"HiddenNeedsTheHiddenBit", L"zn.exe", kHidden, L"ZN.exe", kNormal, false,
+                     os::kErrorAccessDenied, {L"Data", L"zn.exe"}, kHidden, true, kHidden | kArchive},
+        ExistingCase{"HiddenReplacedAsHidden", L"zn.exe", kHidden, L"ZN.exe", kHidden, true, 0,
+                     {L"Data", L"zn.exe"}, kHidden | kArchive, true, kHidden | kArchive},
+        ExistingCase{"ReadOnly", L"zn.exe", kReadOnly, L"ZN.exe", kNormal, false, os::kErrorAccessDenied,
+                     {L"Data", L"zn.exe"}, kReadOnly, false, kReadOnly | kArchive}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TreeWriterTest, MissingFolderOnTheWayIsPathNotFound) {

@@ -1,5 +1,9 @@
 #include "support/temp_drive_root.h"
 
+#include <cwctype>
+
+#include <algorithm>
+
 #include <cstdlib>
 #include <unistd.h>
 
@@ -41,4 +45,18 @@ bool IsSystemFolderName(const std::wstring&) { return false; }
 
 std::filesystem::path TempDriveRoot::Native(const std::wstring& windowsPath) const {
   return std::filesystem::path(os::posix::ToNativePath(windowsPath));
+}
+
+std::vector<std::wstring> TempDriveRoot::Files() const {
+  std::vector<std::wstring> files;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(m_root)) {
+    if (item.is_directory()) continue;
+    // <root>/c/a/b is C:\a\b.
+    std::wstring relative = item.path().lexically_relative(m_root).wstring();
+    std::replace(relative.begin(), relative.end(), L'/', L'\\');
+    relative[0] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(relative[0])));
+    files.push_back(relative.insert(1, L":"));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }

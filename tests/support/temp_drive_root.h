@@ -20,6 +20,9 @@ class TempDriveRoot {
   // The Linux path of a Windows path under this root ("C:\a\b" -> <root>/c/a/b);
   // on Windows the path itself.
   std::filesystem::path Native(const std::wstring& windowsPath) const;
+  // Every file on the test's drives outside the system's own folders, as
+  // Windows paths ("C:\Zarnoth\zn.zip"), sorted.
+  std::vector<std::wstring> Files() const;
 
  private:
   std::filesystem::path m_root;

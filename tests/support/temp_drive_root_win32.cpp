@@ -134,6 +134,26 @@ TempDriveRoot::~TempDriveRoot() {
   }
 }
 
+std::vector<std::wstring> TempDriveRoot::Files() const {
+  std::vector<std::wstring> files;
+  for (const std::filesystem::path drive : {L"C:\\", L"D:\\"}) {
+    for (const std::filesystem::path& top : Entries(drive)) {
+      if (IsSystemFolder(top)) continue;
+      std::error_code ignored;
+      if (!std::filesystem::is_directory(top, ignored)) {
+        files.push_back(top.wstring());
+        continue;
+      }
+      for (auto it = std::filesystem::recursive_directory_iterator(top, ignored);
+           it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (!it->is_directory(ignored)) files.push_back(it->path().wstring());
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 std::filesystem::path TempDriveRoot::Native(const std::wstring& windowsPath) const {
   return std::filesystem::path(windowsPath);
 }

@@ -333,6 +333,10 @@ TEST_F(LayeredRenderTest, ProgressFillIsCutToThePositionNeverStretched) {
   EXPECT_EQ(fillColumns(352), "");
 }
 
+// The text's place and colour hold for any face. Under Wine, GDI+ offers
+// only the host's fonts, by their own names: neither Arial nor a generic
+// sans-serif family (nor fonts-wine's Tahoma) is there, so the text is drawn
+// in the first installed sans-serif family (Liberation Sans on Debian).
 TEST_F(LayeredRenderTest, BarTextIsCentredInTheBar) {
   CTranslucentProgressBar bar{1016};
   m_dialog.AddTranslucentWnd(&bar);

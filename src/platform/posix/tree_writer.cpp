@@ -40,8 +40,13 @@ struct FolderNames {
 
 class PosixTreeFile final : public TreeFile {
  public:
+  // A file made or replaced by CreateFileW carries the archive attribute
+  // besides those asked for, as on Windows.
   PosixTreeFile(int fd, std::string native, uint32_t attributes, bool createdNow)
-      : m_fd(fd), m_native(std::move(native)), m_attributes(attributes), m_createdNow(createdNow) {}
+      : m_fd(fd),
+        m_native(std::move(native)),
+        m_attributes(attributes | kFileAttributeArchive),
+        m_createdNow(createdNow) {}
 
   bool Write(const void* data, size_t size) override {
     const char* next = static_cast<const char*>(data);
@@ -120,6 +125,7 @@ class PosixTreeWriter final : public TreeWriter {
       const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         parent->byUpperCase[place.upper] = native.substr(parent->native.size() + 1);
+        SetLastError(kErrorSuccess);
         return std::make_unique<PosixTreeFile>(fd, native, attributes, true);
       }
       if (errno != EEXIST) {
@@ -127,10 +133,18 @@ class PosixTreeWriter final : public TreeWriter {
         return nullptr;
       }
     }
-    // An existing file is replaced, as the Windows rules allow.
+    // An existing file is replaced, as the Windows rules allow: not a
+    // read-only one, nor a hidden or system one unless the new attributes
+    // keep that bit.
     struct stat info {};
-    if (::stat(native.c_str(), &info) == 0) {
+    const bool existed = ::stat(native.c_str(), &info) == 0;
+    if (existed) {
       if (S_ISDIR(info.st_mode) || posix::IsReadOnlyFile(info)) {
+        Fail(kErrorAccessDenied);
+        return nullptr;
+      }
+      const uint32_t protectedBits = kFileAttributeHidden | kFileAttributeSystem;
+      if ((posix::ReadAttributes(native, info) & protectedBits & ~attributes) != 0) {
         Fail(kErrorAccessDenied);
         return nullptr;
       }
@@ -145,6 +159,8 @@ class PosixTreeWriter final : public TreeWriter {
       return nullptr;
     }
     parent->byUpperCase.emplace(place.upper, native.substr(parent->native.size() + 1));
+    // CREATE_ALWAYS succeeds over an existing file with "already exists".
+    SetLastError(existed ? kErrorAlreadyExists : kErrorSuccess);
     return std::make_unique<PosixTreeFile>(fd, native, attributes, false);
   }
 

@@ -59,8 +59,36 @@ class GdiplusImage : public Image {
   PixelBuffer m_buffer;
 };
 
+// A family by name, or null when the system has none of that name.
+std::unique_ptr<Gdiplus::FontFamily> FamilyNamed(const std::wstring& name) {
+  auto family = std::make_unique<Gdiplus::FontFamily>(name.c_str());
+  if (family->GetLastStatus() != Gdiplus::Ok || !family->IsAvailable()) return nullptr;
+  return family;
+}
+
+// The name of an installed family to fall back on when neither the asked
+// nor the generic family is there (Wine's GDI+ knows only the host's fonts,
+// by their own names): the first sans-serif one by name, else the first.
+std::wstring InstalledFallbackName() {
+  Gdiplus::InstalledFontCollection installed;
+  const INT count = installed.GetFamilyCount();
+  if (count <= 0) return {};
+  std::vector<Gdiplus::FontFamily> families(static_cast<std::size_t>(count));
+  INT found = 0;
+  installed.GetFamilies(count, families.data(), &found);
+  std::wstring first;
+  for (INT i = 0; i < found; ++i) {
+    WCHAR name[LF_FACESIZE] = {};
+    if (families[static_cast<std::size_t>(i)].GetFamilyName(name) != Gdiplus::Ok) continue;
+    const std::wstring text = name;
+    if (first.empty()) first = text;
+    if (text.find(L"Sans") != std::wstring::npos && text.find(L"Mono") == std::wstring::npos) return text;
+  }
+  return first;
+}
+
 // The first family of a comma-separated list that the system has, else the
-// generic sans-serif one.
+// generic sans-serif one, else an installed one; null when there is none.
 std::unique_ptr<Gdiplus::FontFamily> FindFamily(const std::wstring& families) {
   std::size_t start = 0;
   while (start <= families.size()) {
@@ -70,12 +98,16 @@ std::unique_ptr<Gdiplus::FontFamily> FindFamily(const std::wstring& families) {
     name.erase(0, name.find_first_not_of(L' '));
     name.erase(name.find_last_not_of(L' ') + 1);
     if (!name.empty()) {
-      auto family = std::make_unique<Gdiplus::FontFamily>(name.c_str());
-      if (family->GetLastStatus() == Gdiplus::Ok && family->IsAvailable()) return family;
+      if (auto family = FamilyNamed(name)) return family;
     }
     start = end + 1;
   }
-  return std::unique_ptr<Gdiplus::FontFamily>(Gdiplus::FontFamily::GenericSansSerif()->Clone());
+  const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif();
+  if (generic != nullptr && generic->GetLastStatus() == Gdiplus::Ok && generic->IsAvailable()) {
+    return std::unique_ptr<Gdiplus::FontFamily>(generic->Clone());
+  }
+  static const std::wstring fallback = InstalledFallbackName();
+  return fallback.empty() ? nullptr : FamilyNamed(fallback);
 }
 
 Gdiplus::RectF ToGdiplus(const RectF& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
@@ -119,6 +151,7 @@ class GdiplusCanvas : public Canvas {
                     TextAlign align) override {
     if (!m_graphics || text.empty()) return;
     const std::unique_ptr<Gdiplus::FontFamily> family = FindFamily(font.family);
+    if (!family) return;  // a system without fonts shows no text
     const Gdiplus::Font face(family.get(), font.points * kPixelsPerPoint, Gdiplus::FontStyleRegular,
                              Gdiplus::UnitPixel);
     Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
@@ -126,7 +159,16 @@ class GdiplusCanvas : public Canvas {
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     format.SetTrimming(Gdiplus::StringTrimmingNone);
     const Gdiplus::SolidBrush brush(Gdiplus::Color(AlphaOf(colour), RedOf(colour), GreenOf(colour), BlueOf(colour)));
-    m_graphics->DrawString(text.c_str(), static_cast<INT>(text.size()), &face, ToGdiplus(box), &format, &brush);
+    // A line taller than its box (the progress bar's) would not be laid out
+    // at all: it is laid out in a box tall enough around the same centre and
+    // cut to the box.
+    const float lineHeight = face.GetHeight(m_graphics.get());
+    const float layoutHeight = std::max(box.height, 2 * lineHeight);
+    const Gdiplus::RectF layout(box.left, box.top + (box.height - layoutHeight) / 2, box.width, layoutHeight);
+    const Gdiplus::GraphicsState saved = m_graphics->Save();
+    m_graphics->SetClip(ToGdiplus(box), Gdiplus::CombineModeIntersect);
+    m_graphics->DrawString(text.c_str(), static_cast<INT>(text.size()), &face, layout, &format, &brush);
+    m_graphics->Restore(saved);
   }
 
   void Flush() {
