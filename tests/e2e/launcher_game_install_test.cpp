@@ -11,6 +11,8 @@
 #include "platform/fault_injection.h"
 #include "support/launcher_test.h"
 #include "support/signed_version_file.h"
+#include "support/zip_fixture.h"
+#include "update/speed_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +114,34 @@ TEST_F(LauncherGameInstallTest, ADamagedArchiveLeavesTheInstalledGamePlayable) {
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
   EXPECT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.1");
   EXPECT_EQ(GameCommandLines().size(), 1u);
+}
+
+// An archive whose entries need more room than the install drive has is not
+// unpacked at all: the player is told that the disk is full, on which drive
+// and how much is needed, and keeps the installed game. (The entries declare
+// sizes they do not hold; only the directory is read before the check.)
+TEST_F(LauncherGameInstallTest, AnArchiveBeyondTheFreeSpaceIsRefusedAsADiskFullAndLeavesTheInstalledGame) {
+  InstallFirstVersion();
+  constexpr uint32_t kDeclaredSize = 0xF0000000u;
+  const uintmax_t available = fs::space(Install()).available;
+  std::vector<ZipFixtureEntry> entries = {{"zn.exe", "a game"}};
+  uint64_t needed = entries.front().data.size();
+  for (uintmax_t i = 0; i < available / kDeclaredSize + 2; ++i) {
+    ZipFixtureEntry huge{"zn_Data/huge" + std::to_string(i) + ".dat", "x"};
+    huge.deflate = false;
+    huge.declaredSize = kDeclaredSize;
+    entries.push_back(huge);
+    needed += kDeclaredSize;
+  }
+  WriteFileBytes(ServerFile("mini/zn.zip"), ZipBytes(entries));
+  RewriteVersionFile("mini/zn.ini", "[VERSION]\r\nGameVersion=1.0.1\r\nText=1.0.1\r\nFileName=zn.zip\r\n");
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+  EXPECT_TRUE(StderrHas("MessageBox:文件下载失败 磁盘空间不足，无法更新：C: 盘需要 " + Utf8(FormatByteSize(needed)) +
+                        "，只有 "))
+      << StderrText();
+  ExpectFirstVersionIntact();
+  EXPECT_FALSE(fs::exists(Install("zn.zip")));
+  EXPECT_TRUE(GameCommandLines(false).empty());
 }
 
 // Only a version file with its version is ever kept as the local copy: after
