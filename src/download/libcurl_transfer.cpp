@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/path_parts.h"
 #include "config/log.h"
 #include "download/curl_easy_handle.h"
 #include "download/curl_option.h"
@@ -63,16 +64,10 @@ std::wstring DriveOf(const std::wstring& path) {
   return path;
 }
 
-// The folder that holds the file, with its closing backslash.
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L'\\');
-  return slash == std::wstring::npos ? path : path.substr(0, slash + 1);
-}
-
 // Free bytes on the target's drive; false when the system cannot tell.
 bool FreeBytesAt(const std::wstring& path, uint64_t& freeBytes) {
   uint64_t totalBytes = 0;
-  return os::GetDiskFreeSpaceExW(FolderOf(path), freeBytes, totalBytes);
+  return os::GetDiskFreeSpaceExW(FolderOfPath(path), freeBytes, totalBytes);
 }
 
 void ReportDiskFull(Transfer& transfer, uint64_t needed) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "common/path_parts.h"
 #include "common/wide_format.h"
 #include "config/file_names.h"
 #include "config/launcher_files.h"
@@ -17,12 +18,6 @@
 #include "system/system_error.h"
 
 namespace {
-
-// The folder part of a path, with its trailing backslash.
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
-}
 
 std::wstring Lower(std::wstring text) {
   for (wchar_t& ch : text) ch = static_cast<wchar_t>(std::towlower(ch));
@@ -85,7 +80,7 @@ LauncherCheck CheckNewLauncher(const std::wstring& path, std::optional<int64_t> 
 }
 
 bool ReplaceLauncherAtomically(const std::wstring& downloaded, const std::wstring& installed) {
-  const std::wstring backup = FolderOf(installed) + kLauncherBackupName;
+  const std::wstring backup = FolderOfPath(installed) + kLauncherBackupName;
   const uint32_t attributes = os::GetFileAttributesW(installed);
   const bool readOnly = attributes != os::kInvalidFileAttributes && (attributes & os::kFileAttributeReadonly) != 0;
   // A copy, not a move: launch.exe itself stays where it is until it is replaced.

@@ -11,10 +11,16 @@
 #include "platform/fault_injection.h"
 #include "support/launcher_test.h"
 #include "support/signed_version_file.h"
+#include "support/zip_fixture.h"
+#include "update/speed_texts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Version 1.0.1 offered without Size= and Sha256=, as an older publisher
+// writes it: only the archive's own checks stand between it and the game.
+const char kNewerGameWithoutSizeOrHash[] = "[VERSION]\r\nGameVersion=1.0.1\r\nText=1.0.1\r\nFileName=zn.zip\r\n";
 
 class LauncherGameInstallTest : public LauncherRun {
  protected:
@@ -82,12 +88,17 @@ TEST_F(LauncherGameInstallTest, AFileNameOutsideTheInstallFolderOrOfOurOwnTouche
 
 // A damaged archive never costs the player the installed game: it is checked
 // and unpacked into a staging folder first, and only a complete game is swapped in.
+// With Size= and Sha256= in zn.ini the bytes are refused before the archive is
+// opened; without them (they are optional) the archive's own check must stand.
 TEST_F(LauncherGameInstallTest, ADamagedArchiveLeavesTheInstalledGamePlayable) {
   InstallFirstVersion();
   PublishOptions newer;
   newer.gameVersion = "1.0.1";
   Publish(newer);
   const std::string good = ReadFileBytes(ServerFile("mini/zn.zip"));
+  const std::string publishedIni = ReadFileBytes(ServerFile("mini/zn.ini"));
+  ZipFixtureEntry gameCutShort{"zn.exe", std::string(50000, 'G')};
+  gameCutShort.storedBytes = 20;  // the deflate stream ends long before the declared size
   const struct {
     const char* name;
     std::string bytes;
@@ -95,23 +106,57 @@ TEST_F(LauncherGameInstallTest, ADamagedArchiveLeavesTheInstalledGamePlayable) {
       {"html page", "<html><body>Service unavailable</body></html>"},
       {"cut short", good.substr(0, good.size() / 2)},
       {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
+      {"zip without the game", ZipBytes({{"zn_Data/version.txt", "1.0.1"}})},
+      {"game entry ends early", ZipBytes({gameCutShort, {"zn_Data/version.txt", "1.0.1"}})},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFileBytes(ServerFile("mini/zn.zip"), c.bytes);
-    ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
-    EXPECT_TRUE(StderrHas("MessageBox:文件下载失败 下载的游戏更新包已损坏：")) << StderrText();
-    ExpectFirstVersionIntact();
-    EXPECT_FALSE(fs::exists(Install("zn.zip")));
-    EXPECT_TRUE(GameCommandLines(false).empty());
-    TakeRequests();
-    fs::remove(m_launcherStderr);
+  for (const bool namesSizeAndHash : {true, false}) {
+    if (!namesSizeAndHash) RewriteVersionFile("mini/zn.ini", kNewerGameWithoutSizeOrHash);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (namesSizeAndHash ? ", zn.ini with Size and Sha256" : ", zn.ini without"));
+      WriteFileBytes(ServerFile("mini/zn.zip"), c.bytes);
+      ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+      EXPECT_TRUE(StderrHas("MessageBox:文件下载失败 下载的游戏更新包已损坏：")) << StderrText();
+      ExpectFirstVersionIntact();
+      EXPECT_FALSE(fs::exists(Install("zn.zip")));
+      EXPECT_TRUE(GameCommandLines(false).empty());
+      TakeRequests();
+      fs::remove(m_launcherStderr);
+    }
   }
   // The server mended: the update goes through.
+  WriteFileBytes(ServerFile("mini/zn.ini"), publishedIni);
   WriteFileBytes(ServerFile("mini/zn.zip"), good);
   ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
   EXPECT_EQ(ReadFileBytes(Install("zn_Data/version.txt")), "1.0.1");
   EXPECT_EQ(GameCommandLines().size(), 1u);
+}
+
+// An archive whose entries need more room than the install drive has is not
+// unpacked at all: the player is told that the disk is full, on which drive
+// and how much is needed, and keeps the installed game. (The entries declare
+// sizes they do not hold; only the directory is read before the check.)
+TEST_F(LauncherGameInstallTest, AnArchiveBeyondTheFreeSpaceIsRefusedAsADiskFullAndLeavesTheInstalledGame) {
+  InstallFirstVersion();
+  constexpr uint32_t kDeclaredSize = 0xF0000000u;
+  const uintmax_t available = fs::space(Install()).available;
+  std::vector<ZipFixtureEntry> entries = {{"zn.exe", "a game"}};
+  uint64_t needed = entries.front().data.size();
+  for (uintmax_t i = 0; i < available / kDeclaredSize + 2; ++i) {
+    ZipFixtureEntry huge{"zn_Data/huge" + std::to_string(i) + ".dat", "x"};
+    huge.deflate = false;
+    huge.declaredSize = kDeclaredSize;
+    entries.push_back(huge);
+    needed += kDeclaredSize;
+  }
+  WriteFileBytes(ServerFile("mini/zn.zip"), ZipBytes(entries));
+  RewriteVersionFile("mini/zn.ini", kNewerGameWithoutSizeOrHash);
+  ASSERT_EQ(RunLauncher("GameUrl=" + LoginUrl()), 0) << StderrText();
+  EXPECT_TRUE(StderrHas("MessageBox:文件下载失败 磁盘空间不足，无法更新：C: 盘需要 " + Utf8(FormatByteSize(needed)) +
+                        "，只有 "))
+      << StderrText();
+  ExpectFirstVersionIntact();
+  EXPECT_FALSE(fs::exists(Install("zn.zip")));
+  EXPECT_TRUE(GameCommandLines(false).empty());
 }
 
 // Only a version file with its version is ever kept as the local copy: after

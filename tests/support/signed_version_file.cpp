@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cctype>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "platform/code_pages.h"
@@ -32,9 +30,7 @@ bool IsVersionHeader(const std::string& line) {
 
 // The canonical text of `iniText` as the launcher would read it from a file.
 std::string CanonicalTextOf(const std::string& iniText, VersionFileRole role) {
-  static std::atomic<unsigned> s_count{0};
-  const fs::path file = fs::temp_directory_path() / ("zn-signed-version-" + std::to_string(std::random_device{}()) +
-                                                    "-" + std::to_string(s_count++) + ".ini");
+  const fs::path file = UniqueTempPath("zn-signed-version", ".ini");
   WriteFileBytes(file, iniText);
 #ifdef _WIN32
   const std::wstring windowsPath = file.wstring();  // the machine's own path is the Windows path

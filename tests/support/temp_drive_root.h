@@ -44,3 +44,8 @@ bool IsSystemFolderName(const std::wstring& name);
 // Whole-file helpers for assertions.
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A path in the temporary folder that no other call, in this process or in
+// another test program running beside it, is given: scratch files of fixtures
+// must not share a fixed name, since ctest runs many test processes at once.
+std::filesystem::path UniqueTempPath(const std::string& stem, const std::string& extension);

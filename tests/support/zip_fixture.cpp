@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "support/temp_drive_root.h"
+
 namespace {
 
 bool DeclaresOtherThanTheTruth(const ZipFixtureEntry& entry) {
@@ -70,6 +72,14 @@ void WriteZip(const std::filesystem::path& path, const std::vector<ZipFixtureEnt
     zipCloseFileInZip(zip);
   }
   if (zipClose(zip, nullptr) != ZIP_OK) throw std::runtime_error("zipClose failed");
+}
+
+std::string ZipBytes(const std::vector<ZipFixtureEntry>& entries) {
+  const std::filesystem::path scratch = UniqueTempPath("zn-zip-fixture", ".zip");
+  WriteZip(scratch, entries);
+  std::string bytes = ReadFileBytes(scratch);
+  std::filesystem::remove(scratch);
+  return bytes;
 }
 
 ZipFixtureEntry FolderEntry(const std::string& name) {

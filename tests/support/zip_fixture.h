@@ -30,6 +30,9 @@ struct ZipFixtureEntry {
 // Writes the archive; throws when minizip refuses.
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipFixtureEntry>& entries);
 
+// The bytes of such an archive (written to a scratch file of its own).
+std::string ZipBytes(const std::vector<ZipFixtureEntry>& entries);
+
 // A folder entry ("name/" as given) with Unix folder attributes.
 ZipFixtureEntry FolderEntry(const std::string& name);
 

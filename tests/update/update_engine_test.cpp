@@ -140,11 +140,7 @@ class UpdateEngineTest : public LauncherTest {
 
  public:
   static std::string GameArchive(const std::string& exeBytes) {
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "zn-engine-test-archive.zip";
-    WriteZip(scratch, {{"zn.exe", exeBytes}, FolderEntry("zn_Data/"), {"zn_Data/level.dat", "level"}});
-    const std::string bytes = ReadFileBytes(scratch);
-    std::filesystem::remove(scratch);
-    return bytes;
+    return ZipBytes({{"zn.exe", exeBytes}, FolderEntry("zn_Data/"), {"zn_Data/level.dat", "level"}});
   }
  protected:
   // Runs the engine from step 1 until it finishes or closes (at most 20 s).
