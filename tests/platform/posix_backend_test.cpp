@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -85,6 +86,39 @@ TEST_F(PosixProcessTest, StartedProgramIsNotAChildAndLeavesNoZombie) {
   ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
   ASSERT_TRUE(test_child::WaitUntil([&] { return HasEnded(quick); }));
   EXPECT_EQ(ZombieChildrenOfThisProcess(), std::vector<std::string>{});
+}
+
+// Each drive root is a machine of its own: a launcher on another drive root
+// (another player, a test running beside this one) must not see this one's
+// game, nor ask the player about it or end it.
+TEST_F(PosixProcessTest, SnapshotListsOnlyTheProgramsOfItsOwnDriveRoot) {
+  const auto program = test_child::Install(m_drives, L"C:\\Game\\zn.exe");
+  const uint32_t game = os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--sleep");
+  ASSERT_NE(game, 0u);
+  m_started.push_back(game);
+  ASSERT_TRUE(test_child::RecordedArguments(program).has_value());
+  const auto listed = [game] {
+    const auto entries = os::SnapshotProcesses();
+    return std::any_of(entries.begin(), entries.end(), [game](const os::ProcessEntry& e) {
+      return e.processId == game && e.exeFile == L"zn.exe";
+    });
+  };
+  EXPECT_TRUE(listed());
+
+  const std::string ownRoot = std::getenv("ZN_DRIVE_ROOT");
+  const std::filesystem::path otherRoot = m_drives.root().parent_path() / (m_drives.root().filename().string() + "-other");
+  std::filesystem::create_directories(otherRoot);
+  ::setenv("ZN_DRIVE_ROOT", otherRoot.c_str(), 1);
+  const bool listedOnTheOtherRoot = listed();
+  const bool ownProcessListed = [] {
+    const auto entries = os::SnapshotProcesses();
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const os::ProcessEntry& e) { return e.processId == os::GetCurrentProcessId(); });
+  }();
+  ::setenv("ZN_DRIVE_ROOT", ownRoot.c_str(), 1);
+  std::filesystem::remove_all(otherRoot);
+  EXPECT_FALSE(listedOnTheOtherRoot);
+  EXPECT_TRUE(ownProcessListed) << "a process always sees itself";
 }
 
 TEST_F(PosixProcessTest, ScriptWithoutExecuteBitStartsAndIsListedUnderItsOwnName) {

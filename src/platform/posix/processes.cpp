@@ -250,22 +250,27 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The image name of a process. For a "#!" program the kernel's image is the
+// The image of a process. For a "#!" program the kernel's image is the
 // interpreter, while the task name (comm, cut to 15 bytes) is the script's
-// file name; then the script's name is taken from the command line, so a
-// script named *.exe is listed under that name as its Windows image would be.
-std::string ImageName(const std::string& procFolder, const std::string& exeBase) {
+// file name; then the script is taken from the command line, so a script
+// named *.exe is listed under that name as its Windows image would be.
+std::string ImagePath(const std::string& procFolder, const std::string& exePath) {
   constexpr size_t kTaskNameBytes = 15;
   std::string comm = ReadSmallFile(procFolder + "/comm");
   if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-  if (comm.empty() || exeBase.compare(0, kTaskNameBytes, comm) == 0) return exeBase;
+  if (comm.empty() || BaseName(exePath).compare(0, kTaskNameBytes, comm) == 0) return exePath;
   std::istringstream cmdline(ReadSmallFile(procFolder + "/cmdline"));
   std::string argument;
   while (std::getline(cmdline, argument, '\0')) {
     const std::string base = BaseName(argument);
-    if (!base.empty() && base.compare(0, kTaskNameBytes, comm) == 0) return base;
+    if (base.empty() || base.compare(0, kTaskNameBytes, comm) != 0) continue;
+    // As the script was named to the interpreter: resolved here the way the
+    // kernel resolves /proc/<pid>/exe, so both compare with the drive root.
+    const std::string named = argument.front() == '/' ? argument : procFolder + "/cwd/" + argument;
+    char resolved[PATH_MAX];
+    return ::realpath(named.c_str(), resolved) != nullptr ? std::string(resolved) : argument;
   }
-  return exeBase;
+  return exePath;
 }
 
 bool ToProcessId(uint32_t processId, pid_t& pid) {
@@ -291,8 +296,29 @@ uint32_t ShellExecuteOpenWithId(const std::wstring& file, const std::wstring& pa
   return StartProgram(file, parameters, workingFolder);
 }
 
+namespace {
+
+// Each drive root is a machine of its own, as for named kernel objects: a
+// snapshot lists the programs whose image lies under this drive root (and the
+// calling process, wherever its image lies). Two
+// launchers on two drive roots (players on one Linux machine, tests run side
+// by side) then never see, ask about or end each other's games.
+std::string MachineFolder() {
+  const std::string root = posix::DriveRoot();
+  char resolved[PATH_MAX];
+  const std::string folder = ::realpath(root.c_str(), resolved) != nullptr ? std::string(resolved) : root;
+  return folder == "/" ? folder : folder + "/";
+}
+
+bool OnThisMachine(const std::string& image, const std::string& machineFolder) {
+  return image.compare(0, machineFolder.size(), machineFolder) == 0;
+}
+
+}  // namespace
+
 std::vector<ProcessEntry> SnapshotProcesses() {
   std::vector<ProcessEntry> entries;
+  const std::string machineFolder = MachineFolder();
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return entries;
   while (const dirent* entry = ::readdir(proc)) {
@@ -300,18 +326,19 @@ std::vector<ProcessEntry> SnapshotProcesses() {
     const unsigned long id = std::strtoul(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0' || id == 0 || id > UINT32_MAX) continue;
     const std::string folder = std::string("/proc/") + entry->d_name;
-    char image[PATH_MAX];
+    char link[PATH_MAX];
     // Fails for kernel threads, zombies and other users' processes.
-    const ssize_t length = ::readlink((folder + "/exe").c_str(), image, sizeof image - 1);
+    const ssize_t length = ::readlink((folder + "/exe").c_str(), link, sizeof link - 1);
     if (length <= 0) continue;
-    std::string exePath(image, static_cast<size_t>(length));
+    std::string exePath(link, static_cast<size_t>(length));
     static const std::string kDeleted = " (deleted)";
     if (exePath.size() > kDeleted.size() &&
         exePath.compare(exePath.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
       exePath.resize(exePath.size() - kDeleted.size());
     }
-    entries.push_back({static_cast<uint32_t>(id),
-                       posix::WideFromUtf8(ImageName(folder, BaseName(exePath)))});
+    const std::string image = ImagePath(folder, exePath);
+    if (id != static_cast<unsigned long>(::getpid()) && !OnThisMachine(image, machineFolder)) continue;
+    entries.push_back({static_cast<uint32_t>(id), posix::WideFromUtf8(BaseName(image))});
   }
   ::closedir(proc);
   return entries;
