@@ -172,7 +172,7 @@ TEST_F(GameLaunchTest, GameWaitsWhileANewLauncherIsBeingInstalled) {
   g_bLauncherFileConsistent = true;
   window.StartGameIfAllowed();
   EXPECT_EQ(LogLinesStartingWith(L"微端参数：").size(), 1u);
-  EXPECT_FALSE(WaitForGameFile(".args").empty());
+  EXPECT_FALSE(GameRecord(".parameters").empty());
 }
 
 }  // namespace
