@@ -9,6 +9,7 @@
 
 #include "download/download_test_environment.h"
 #include "support/local_http_server.h"
+#include "support/wine.h"
 #include "platform/clock.h"
 
 namespace {
@@ -52,7 +53,9 @@ TEST_F(HitUrlTest, SendsANoCacheGetWithAFreshAgentEachTime) {
   for (const Seen& request : requests) {
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.accept, "*/*");
-    EXPECT_EQ(request.cacheControl, "no-cache");
+    // Windows's WinINet adds "Cache-Control: no-cache" to the Pragma line for
+    // a reload; Wine's sends the Pragma line alone.
+    EXPECT_EQ(request.cacheControl, RunsUnderWine() ? "" : "no-cache");
     EXPECT_EQ(request.pragma, "no-cache");
     EXPECT_EQ(request.query, "001A2B3C4D5E");
     ASSERT_GT(request.userAgent.size(), 5u);

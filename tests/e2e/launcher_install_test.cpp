@@ -32,7 +32,7 @@ TEST_F(LauncherInstallTest, FirstRunFromADownloadFolderInstallsAndOpensTheWindow
   std::vector<std::string> log = LogLines();
   // Foreign copy, installed launcher, window copy: each one started by the one before.
   const int created = IndexOf(log, "第一次运行创建目录(C:\\vexazarnoth\\)");
-  const int copied = IndexOf(log, "拷贝到默认路径(C:\\Users\\player\\Downloads\\launch.exe,C:\\vexazarnoth\\launch.exe)");
+  const int copied = IndexOf(log, "拷贝到默认路径(" + DownloadsInLog("launch.exe") + ",C:\\vexazarnoth\\launch.exe)");
   const int started = IndexOf(log, "启动 C:\\vexazarnoth\\launch.exe");
   const int installed = IndexOf(log, "用快捷方式运行的 c:\\vexazarnoth\\ == c:\\vexazarnoth\\");
   const int handedOn = IndexOf(log, "Cmd:", installed);
@@ -48,8 +48,12 @@ TEST_F(LauncherInstallTest, FirstRunFromADownloadFolderInstallsAndOpensTheWindow
   EXPECT_EQ(WithPrefix(log, "用快捷方式运行的").size(), 2u);
   EXPECT_EQ(SortedWithPrefix(log, "ExitInstance:"),
             (std::vector<std::string>{"ExitInstance:launch", "ExitInstance:launch", "ExitInstance:launchBin"}));
-  // The window gave up on the refused server once.
+#ifndef _WIN32
+  // The window gave up on the refused server once. (A program started
+  // through the Windows shell gets no standard handles from its starter, so
+  // the window copy's box is not seen there; posix children inherit them.)
   EXPECT_EQ(MessageBoxes().size(), 1u) << StderrText();
+#endif
 
   // Later starts come from the desktop shortcut: straight to the installed launcher.
   fs::remove(Install("launchlog.txt"));
@@ -61,6 +65,42 @@ TEST_F(LauncherInstallTest, FirstRunFromADownloadFolderInstallsAndOpensTheWindow
   EXPECT_NE(IndexOf(log, "用快捷方式运行的 c:\\vexazarnoth\\ == c:\\vexazarnoth\\"), -1);
   EXPECT_EQ(SortedWithPrefix(log, "ExitInstance:"),
             (std::vector<std::string>{"ExitInstance:launch", "ExitInstance:launchBin"}));
+}
+
+TEST_F(LauncherInstallTest, FirstRunFromADownloadFolderInstallsTheGameThenTheShortcutStartsItWithTheLogin) {
+  Publish({});
+  Serve();
+  WriteSetting(2, "LastResUrl", ServerUrl("vexa/zarnoth/"));
+  const fs::path downloaded = Downloads("launch.exe");
+  PlaceLauncher(BuiltLauncher(), downloaded);
+  // The started copy installs itself and hands over; the window copy brings
+  // the game and then waits for the player's login, until the player closes it.
+  StartLauncherAt(downloaded, "");
+  ASSERT_TRUE(WaitForLogLine("通知Vexa更新完成", 120000)) << StderrText();
+  KillProcessesUnderDriveRoot();
+
+  EXPECT_EQ(ReadFileBytes(Install("launch.exe")), ReadFileBytes(BuiltLauncher()));
+  ExpectPublishedGameFilesInstalled();
+  EXPECT_EQ(ShortcutTarget("Kordrath"), L"C:\\vexazarnoth\\launch.exe");
+  const std::vector<std::string> firstRun = LogLines();
+  // Three processes: the started copy (it logs here only once it knows the
+  // install folder), the installed launcher and the window copy, still open.
+  EXPECT_EQ(WithPrefix(firstRun, "InitInstance:"),
+            (std::vector<std::string>{"InitInstance:launch", "InitInstance:launchBin"}));
+  EXPECT_EQ(SortedWithPrefix(firstRun, "ExitInstance:"),
+            (std::vector<std::string>{"ExitInstance:launch", "ExitInstance:launch"}));
+  EXPECT_TRUE(GameCommandLines(false).empty()) << "the game started without a login";
+  EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
+                                                      "GET /vexa/zarnoth/mini/zn.ini 200",
+                                                      "GET /vexa/zarnoth/mini/zn.zip 200"}));
+
+  // The shortcut's launcher with the player's login: nothing to download, the game starts.
+  ASSERT_EQ(RunAndWaitForAll(m_drives.Native(ShortcutTarget("Kordrath")), "GameUrl=" + LoginUrl()), 0)
+      << StderrText();
+  EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"GET /vexa/zarnoth/mini/newlaunch/vexa/launch.ini 200",
+                                                      "GET /vexa/zarnoth/mini/zn.ini 200"}));
+  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{ExpectedGameLine()}));
+  EXPECT_EQ(LogLines().back(), "ExitInstance:launchBin");
 }
 
 // The installed launcher's version text against this build (2054), read by a
@@ -136,7 +176,7 @@ TEST_F(LauncherInstallTest, OlderInstalledLauncherIsDeletedAndReplacedByTheStart
   const std::vector<std::string> log = LogLines();
   const int deleted = IndexOf(log, "删除默认路径的登录器 C:\\vexazarnoth\\launch.exe");
   const int copied = IndexOf(
-      log, "把运行的版本拷贝到默认路径下(C:\\Users\\player\\Downloads\\launch.exe,C:\\vexazarnoth\\launch.exe");
+      log, "把运行的版本拷贝到默认路径下(" + DownloadsInLog("launch.exe") + ",C:\\vexazarnoth\\launch.exe");
   const int started = IndexOf(log, "启动 C:\\vexazarnoth\\launch.exe");
   EXPECT_NE(deleted, -1);
   EXPECT_GT(copied, deleted);
@@ -162,9 +202,9 @@ TEST_F(LauncherInstallTest, ReplacingTheStartedCopyClearsLeftoversOfAnInterrupte
       IndexOf(log, "拷贝到临时文件(C:\\vexazarnoth\\launch.exe,C:\\vexazarnoth\\launch.exe.temp", tempDeleted);
   const int asideDeleted = IndexOf(log, "删除临时文件 C:\\vexazarnoth\\launch.exe.runtemp", tempCopied);
   const int movedAside = IndexOf(
-      log, "拷贝到临时文件(C:\\Users\\player\\Downloads\\launch.exe,C:\\vexazarnoth\\launch.exe.runtemp", asideDeleted);
+      log, "拷贝到临时文件(" + DownloadsInLog("launch.exe") + ",C:\\vexazarnoth\\launch.exe.runtemp", asideDeleted);
   const int movedIn = IndexOf(
-      log, "移动到正式文件(C:\\vexazarnoth\\launch.exe.temp,C:\\Users\\player\\Downloads\\launch.exe", movedAside);
+      log, "移动到正式文件(C:\\vexazarnoth\\launch.exe.temp," + DownloadsInLog("launch.exe"), movedAside);
   EXPECT_NE(tempDeleted, -1);
   EXPECT_NE(tempCopied, -1);
   EXPECT_NE(asideDeleted, -1);

@@ -1,9 +1,5 @@
 #include "e2e/launcher_run.h"
 
-#include <dirent.h>
-#include <signal.h>
-
-#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -17,12 +13,22 @@
 #include "support/child_process.h"
 #include "support/launcher_test.h"
 #include "system/machine_identity.h"
+#ifdef _WIN32
+#include "e2e/win32_update_tree.h"
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string Bin(const std::string& name) { return std::string(ZN_BIN_DIR) + "/" + name; }
+
+#ifdef _WIN32
+// The stub game: the demo game built as a Windows program.
+const char* const kDemoGame = "zn-demo-game.exe";
+#else
+const char* const kDemoGame = "zn-demo-game";
+#endif
 
 std::vector<std::string> ReadLines(const fs::path& file) {
   std::vector<std::string> lines;
@@ -44,7 +50,18 @@ fs::path EditionLauncher(const std::string& edition) {
 
 fs::path BuiltLauncher() { return Bin("launch.exe"); }
 
+// What launchers leave outside the install folder, in folders that the drive
+// fixture keeps when they were there before the test (under Wine the drives
+// are a persistent prefix's, which a killed run may have left dirty).
+void LauncherRun::ForgetLauncherState() const {
+  std::error_code ignored;
+  fs::remove_all(m_drives.Native(kSettingsFile).parent_path(), ignored);
+  fs::remove(m_drives.Native(DesktopFolder() + L"\\Kordrath.lnk"), ignored);
+  fs::remove_all(m_drives.Native(L"C:\\Users\\player"), ignored);
+}
+
 void LauncherRun::SetUp() {
+  ForgetLauncherState();
   m_work = m_drives.root() / "work";
   m_serverRoot = m_work / "server";
   fs::create_directories(m_serverRoot);
@@ -61,21 +78,26 @@ void LauncherRun::SetUp() {
 void LauncherRun::TearDown() {
   KillProcessesUnderDriveRoot();
   StopChild(m_server);
+  m_inProcessServer.reset();
+  ForgetLauncherState();
 }
 
 fs::path LauncherRun::Install(const std::string& relative) const {
-  return m_drives.root() / "c" / m_installFolderName / relative;
+  return m_drives.Native(L"C:\\" + Wide(m_installFolderName)) / relative;
 }
 
 void LauncherRun::Publish(const PublishOptions& options) {
   const fs::path game = m_work / "game";
   fs::remove_all(game);
   fs::create_directories(game / "zn_Data");
-  fs::copy_file(Bin("zn-demo-game"), game / "zn.exe");
+  fs::copy_file(Bin(kDemoGame), game / "zn.exe");
   WriteFileBytes(game / "zn_Data" / "level1.dat", std::string(100000, 'L'));
   WriteFileBytes(game / "zn_Data" / "version.txt", options.gameVersion);
   for (const auto& [relative, bytes] : options.extraGameFiles) WriteFileBytes(game / relative, bytes);
-  const fs::path launcher = options.launcherBinary.empty() ? fs::path(Bin("zn-demo-game")) : options.launcherBinary;
+  const fs::path launcher = options.launcherBinary.empty() ? fs::path(Bin(kDemoGame)) : options.launcherBinary;
+#ifdef _WIN32
+  LayOutUpdateTree(options, game, launcher, m_serverRoot / options.folder);
+#else
   ChildOptions publish;
   publish.argv = {Bin("zn-publish"), "--game", game.string(), "--launcher", launcher.string(),
                   "--out", (m_serverRoot / options.folder).string(), "--agent-key", options.agentKey,
@@ -85,10 +107,16 @@ void LauncherRun::Publish(const PublishOptions& options) {
   publish.stdoutFile = m_work / "publish.log";
   publish.stderrFile = m_work / "publish.log";
   ASSERT_EQ(RunChild(publish, 60000), 0) << ReadFileBytes(m_work / "publish.log");
+#endif
 }
 
 void LauncherRun::Serve(const std::string& host) {
-  if (m_server > 0) return;
+  if (m_server > 0 || m_inProcessServer) return;
+#ifdef _WIN32
+  ASSERT_EQ(host, "127.0.0.1") << "the in-process server listens on loopback only";
+  m_inProcessServer = ServeUpdateTree(m_serverRoot, m_serverLog);
+  m_port = m_inProcessServer->port();
+#else
   const fs::path portFile = m_work / "port";
   ChildOptions serve;
   serve.argv = {Bin("zn-serve"), "--root", m_serverRoot.string(), "--port", "0", "--host", host,
@@ -102,6 +130,7 @@ void LauncherRun::Serve(const std::string& host) {
     in >> m_port;
   }
   ASSERT_NE(m_port, 0) << "zn-serve did not start";
+#endif
   m_serverHost = host;
 }
 
@@ -120,6 +149,11 @@ std::string LauncherRun::ServerUrl(const std::string& path) const {
 
 std::string LauncherRun::LoginUrl(const std::string& folder) const {
   return ServerUrl(folder + "/") + "?ip=127.0.0.1&port=7000&userid=player1&fatigue=0&signature=5f3a";
+}
+
+std::string LauncherRun::ExpectedGameLine(const std::string& folder) const {
+  return "?resserver=" + ServerUrl(folder + "/") + "&mac=" + FirstMac() +
+         "&FullClient=false&GameName=Kordrath&ip=127.0.0.1&port=7000&userid=player1&fatigue=0&signature=5f3a";
 }
 
 int LauncherRun::RunLauncher(const std::string& parameters, const std::string& messageBoxAnswer) {
@@ -156,22 +190,7 @@ int LauncherRun::RunLauncherAt(const fs::path& exe, const std::string& parameter
   return code;
 }
 
-std::vector<pid_t> LauncherRun::ProcessesUnderDriveRoot() const {
-  std::error_code error;
-  const std::string root = fs::weakly_canonical(m_drives.root(), error).string() + "/";
-  std::vector<pid_t> found;
-  DIR* processes = ::opendir("/proc");
-  if (processes == nullptr) return found;
-  while (const dirent* entry = ::readdir(processes)) {
-    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
-    // Zombies and other users' processes have no readable image link.
-    const fs::path image = fs::read_symlink(fs::path("/proc") / entry->d_name / "exe", error);
-    if (error) continue;
-    if (image.string().rfind(root, 0) == 0) found.push_back(static_cast<pid_t>(std::stol(entry->d_name)));
-  }
-  ::closedir(processes);
-  return found;
-}
+std::vector<pid_t> LauncherRun::ProcessesUnderDriveRoot() const { return ProcessesWithImageUnder(m_drives.root()); }
 
 bool LauncherRun::WaitForProcessesUnderDriveRoot(int timeoutMs) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -187,7 +206,7 @@ void LauncherRun::KillProcessesUnderDriveRoot() {
   for (int round = 0; round < 50; ++round) {
     const std::vector<pid_t> running = ProcessesUnderDriveRoot();
     if (running.empty()) break;
-    for (const pid_t pid : running) ::kill(pid, SIGKILL);
+    for (const pid_t pid : running) KillProcess(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   // Only children of ours are reaped; a pid that is no longer ours is left alone.

@@ -2,7 +2,9 @@
 // published with zn-publish and served by zn-serve, with the demo game as
 // the game: it records the command line it is started with. Launchers of
 // other editions, started from any place, and the processes they start in
-// turn are tracked by the drive root their images lie under.
+// turn are tracked by the drive root their images lie under. Under Wine the
+// drives are the prefix's own, and the test lays out and serves the same tree
+// itself (e2e/win32_update_tree.h).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,9 +12,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/local_http_server.h"
 #include "support/temp_drive_root.h"
 
 struct PublishOptions {
@@ -37,14 +41,18 @@ class LauncherRun : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Removes the settings, the desktop shortcut and the player's download folder.
+  void ForgetLauncherState() const;
 
   // Publishes the demo game below the server root.
   void Publish(const PublishOptions& options);
-  // Starts zn-serve on the server root (once).
+  // Starts zn-serve on the server root (once; under Wine a server in the test process).
   void Serve(const std::string& host = "127.0.0.1");
   std::string ServerUrl(const std::string& path) const;
   // A login address on the served update folder.
   std::string LoginUrl(const std::string& folder = "vexa/zarnoth") const;
+  // The game's command line after a login at LoginUrl(folder).
+  std::string ExpectedGameLine(const std::string& folder = "vexa/zarnoth") const;
 
   // Runs the installed window copy (C:\vexazarnoth\launchBin.exe) with the
   // parameter text; returns its exit code (-1: it did not end in time).
@@ -95,7 +103,7 @@ class LauncherRun : public ::testing::Test {
   }
   std::string FirstMac() const;
 
-  // The install folder (C:\<m_installFolderName>\) as a Linux path.
+  // The install folder (C:\<m_installFolderName>\) as a path of the test's system.
   std::filesystem::path Install(const std::string& relative = "") const;
 
   // Set in a derived fixture's constructor: the edition's install folder, and
@@ -110,6 +118,7 @@ class LauncherRun : public ::testing::Test {
   std::filesystem::path m_work;        // server root, records, outputs
   std::filesystem::path m_serverRoot;
   pid_t m_server = -1;
+  std::unique_ptr<LocalHttpServer> m_inProcessServer;  // under Wine, instead of zn-serve
   int m_port = 0;
   std::string m_serverHost = "127.0.0.1";
   size_t m_requestsSeen = 0;

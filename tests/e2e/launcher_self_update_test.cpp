@@ -15,10 +15,6 @@ namespace {
 
 class SelfUpdateTest : public StartupRun {
  protected:
-  std::string GameLine() const {
-    return "?resserver=" + ServerUrl("vexa/zarnoth/") + "&mac=" + FirstMac() +
-           "&FullClient=false&GameName=Kordrath&ip=127.0.0.1&port=7000&userid=player1&fatigue=0&signature=5f3a";
-  }
   // The update server offers `launcher` as launcher version 2055.
   void PublishLauncher(const fs::path& launcher) {
     PublishOptions options;
@@ -49,7 +45,7 @@ TEST_F(SelfUpdateTest, NewerLauncherIsInstalledAndStartedAndItsWindowStartsTheGa
   EXPECT_EQ(ReadFileBytes(Install("launchBin2.exe")), newBytes);
   EXPECT_FALSE(fs::exists(Install("znTemp.exe")));
   EXPECT_EQ(ShortcutTarget("Kordrath"), L"C:\\vexazarnoth\\launch.exe");
-  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{GameLine()}));
+  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{ExpectedGameLine()}));
 
   const std::vector<std::string> log = LogLines();
   const std::string handOver = login + "&UpdateLaunch=true&UpdateLaunchCount=1";
@@ -93,7 +89,7 @@ TEST_F(SelfUpdateTest, LauncherThatStaysOutdatedReplacesItselfThreeTimesThenStar
   // After an update the plain copy name is never taken again.
   EXPECT_EQ(WithPrefix(log, "InitInstance:launchBin").front(), "InitInstance:launchBin");
   EXPECT_EQ(std::ranges::count(WithPrefix(log, "InitInstance:launchBin"), std::string("InitInstance:launchBin")), 1);
-  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{GameLine()}));
+  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{ExpectedGameLine()}));
 }
 
 // Killed at each step of putting a new launcher in place: launch.exe is at
@@ -119,7 +115,7 @@ TEST_P(SelfUpdateKillTest, LaunchExeIsAlwaysAProgramAndTheNextStartFinishes) {
   for (const char* leftover : {"launch.exe.bak", "znTemp.exe", "launchTemp.ini"}) {
     EXPECT_FALSE(fs::exists(Install(leftover))) << leftover;
   }
-  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{GameLine()}));
+  EXPECT_EQ(GameCommandLines(), (std::vector<std::string>{ExpectedGameLine()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SelfUpdateKillTest,

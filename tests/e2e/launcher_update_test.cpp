@@ -14,10 +14,6 @@ namespace {
 
 class LauncherUpdateTest : public LauncherRun {
  protected:
-  std::string ExpectedGameLine(const std::string& folder = "vexa/zarnoth") const {
-    return "?resserver=" + ServerUrl(folder + "/") + "&mac=" + FirstMac() +
-           "&FullClient=false&GameName=Kordrath&ip=127.0.0.1&port=7000&userid=player1&fatigue=0&signature=5f3a";
-  }
   std::string Stderr() const { return ReadFileBytes(m_launcherStderr); }
 };
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/wine.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,14 @@ bool TricklingUpdateServer::WaitForRequest(int timeoutMs) const {
 }
 
 fs::path StartupRun::Downloads(const std::string& name) const {
-  return m_drives.root() / "c" / "Users" / "player" / "Downloads" / name;
+  return m_drives.Native(L"C:\\Users\\player\\Downloads") / name;
+}
+
+std::string StartupRun::DownloadsInLog(const std::string& name) {
+  // Wine names a started program by the letter case of the folders on its
+  // disk, and its prefix's users folder is "users"; Windows keeps the path
+  // the starter gave, and its folder is "Users" anyway.
+  return std::string(RunsUnderWine() ? "C:\\users" : "C:\\Users") + "\\player\\Downloads\\" + name;
 }
 
 void StartupRun::PlaceLauncher(const fs::path& from, const fs::path& to) {
@@ -64,6 +72,14 @@ int StartupRun::RunAndWaitForAll(const fs::path& exe, const std::string& paramet
     if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+bool StartupRun::WaitForLogLine(const std::string& line, int timeoutMs) const {
+  for (int waited = 0; !LogHas(line); waited += 20) {
+    if (waited >= timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 pid_t StartupRun::StartSleeperAt(const fs::path& image) {

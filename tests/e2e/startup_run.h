@@ -33,6 +33,8 @@ class StartupRun : public LauncherRun {
 
   // A file in the player's download folder (C:\Users\player\Downloads\).
   std::filesystem::path Downloads(const std::string& name) const;
+  // Its Windows path as a launcher started from there names itself.
+  static std::string DownloadsInLog(const std::string& name);
   // Copies a launcher file to `to`, creating the folders, replacing a file there.
   static void PlaceLauncher(const std::filesystem::path& from, const std::filesystem::path& to);
   // The edition's update server refuses connections: a window gives up at once.
@@ -44,6 +46,8 @@ class StartupRun : public LauncherRun {
   // -1 when it or a later one did not end in time.
   int RunAndWaitForAll(const std::filesystem::path& exe, const std::string& parameters,
                        const std::vector<pid_t>& others = {});
+  // Waits until the install folder's log holds `line`; false when it does not in time.
+  bool WaitForLogLine(const std::string& line, int timeoutMs) const;
   // Starts a program that keeps running from the file `image` (a copy of sleep).
   pid_t StartSleeperAt(const std::filesystem::path& image);
 

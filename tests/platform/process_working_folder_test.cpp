@@ -17,7 +17,7 @@ namespace {
 
 class WorkingFolderTest : public DriveRootTest {
  protected:
-  // The stand-in program, told to record its current folder next to itself.
+  // The stand-in program, which records its current folder next to itself.
   std::filesystem::path InstallFolderRecorder(const std::wstring& windowsPath) {
     return test_child::Install(m_drives, windowsPath).native() + std::filesystem::path(".cwd").native();
   }
@@ -30,14 +30,14 @@ class WorkingFolderTest : public DriveRootTest {
 TEST_F(WorkingFolderTest, ProgramRunsInTheGivenFolder) {
   const auto recorded = InstallFolderRecorder(L"C:\\Game\\zn.exe");
   std::filesystem::create_directories(m_drives.Native(L"D:\\Work"));
-  ASSERT_NE(os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--record-folder", L"D:\\Work\\"), 0u)
+  ASSERT_NE(os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"", L"D:\\Work\\"), 0u)
       << "last error " << os::GetLastError();
   EXPECT_EQ(WaitAndRead(recorded), m_drives.Native(L"D:\\Work").string() + "\n");
 }
 
 TEST_F(WorkingFolderTest, NoFolderKeepsTheStartersFolder) {
   const auto recorded = InstallFolderRecorder(L"C:\\Game\\zn.exe");
-  ASSERT_NE(os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--record-folder"), 0u)
+  ASSERT_NE(os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L""), 0u)
       << "last error " << os::GetLastError();
   EXPECT_EQ(WaitAndRead(recorded), std::filesystem::current_path().string() + "\n");
 }
@@ -49,7 +49,7 @@ TEST_F(WorkingFolderTest, MissingFolderFailsTheStart) {
     // back no process); Windows refuses the start.
     GTEST_SKIP() << "Wine starts the program despite the missing folder";
   }
-  EXPECT_EQ(os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"--record-folder", L"D:\\Missing\\"), 0u);
+  EXPECT_EQ(os::ShellExecuteOpenWithId(L"C:\\Game\\zn.exe", L"", L"D:\\Missing\\"), 0u);
   EXPECT_EQ(os::GetLastError(), os::kErrorDirectory);
   EXPECT_FALSE(std::filesystem::exists(recorded));
 }

@@ -1,12 +1,15 @@
 #include "support/child_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -70,3 +73,23 @@ void StopChild(pid_t pid) {
 int RunChild(const ChildOptions& options, int timeoutMs) {
   return WaitChild(StartChild(options), timeoutMs);
 }
+
+std::vector<pid_t> ProcessesWithImageUnder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::string root = std::filesystem::weakly_canonical(folder, error).string() + "/";
+  std::vector<pid_t> found;
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr) return found;
+  while (const dirent* entry = ::readdir(processes)) {
+    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+    // Zombies and other users' processes have no readable image link.
+    const std::filesystem::path image =
+        std::filesystem::read_symlink(std::filesystem::path("/proc") / entry->d_name / "exe", error);
+    if (error) continue;
+    if (image.string().rfind(root, 0) == 0) found.push_back(static_cast<pid_t>(std::stol(entry->d_name)));
+  }
+  ::closedir(processes);
+  return found;
+}
+
+void KillProcess(pid_t pid) { ::kill(pid, SIGKILL); }

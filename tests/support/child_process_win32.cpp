@@ -4,6 +4,7 @@
 // through its handle, kept here by process id.
 #include "support/child_process.h"
 
+#include <cwctype>
 #include <map>
 #include <mutex>
 
@@ -11,6 +12,7 @@
 #include "platform/command_line.h"
 
 #include "platform/win32/win32_headers.h"
+#include <tlhelp32.h>
 
 namespace {
 
@@ -42,10 +44,25 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& changes)
   return result + L'\0';
 }
 
+// Output files are appended to and shared, as on posix: the launchers of one
+// test write their standard error into one file, one after another or at once.
 HANDLE OpenForChild(const std::filesystem::path& path, bool writing) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return ::CreateFileW(path.wstring().c_str(), writing ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, &inheritable,
-                       writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return ::CreateFileW(path.wstring().c_str(), writing ? FILE_APPEND_DATA : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                       writing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& ch : text) ch = static_cast<wchar_t>(std::towlower(ch));
+  return text;
+}
+
+// The system's own folder ("c:\\windows\\"), where Wine's services run from.
+std::wstring SystemFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = ::GetWindowsDirectoryW(folder, MAX_PATH);
+  return Lower(std::wstring(folder, length)) + L"\\";
 }
 
 }  // namespace
@@ -110,4 +127,42 @@ void StopChild(pid_t pid) { WaitChild(pid, 0); }
 int RunChild(const ChildOptions& options, int timeoutMs) {
   const pid_t pid = StartChild(options);
   return pid < 0 ? -1 : WaitChild(pid, timeoutMs);
+}
+
+std::vector<pid_t> ProcessesWithImageUnder(const std::filesystem::path& folder) {
+  std::wstring root = Lower(folder.wstring());
+  if (root.empty() || root.back() != L'\\') root += L'\\';
+  const std::wstring system = SystemFolder();
+  std::vector<pid_t> found;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == ::GetCurrentProcessId()) continue;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    wchar_t image[MAX_PATH * 2] = {};
+    DWORD size = MAX_PATH * 2;
+    DWORD exitCode = 0;
+    // A process that has ended but whose handle someone still holds is no longer running.
+    const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    if (running && ::QueryFullProcessImageNameW(process, 0, image, &size)) {
+      const std::wstring path = Lower(std::wstring(image, size));
+      if (path.rfind(root, 0) == 0 && path.rfind(system, 0) != 0) {
+        found.push_back(static_cast<pid_t>(entry.th32ProcessID));
+      }
+    }
+    ::CloseHandle(process);
+  }
+  ::CloseHandle(snapshot);
+  return found;
+}
+
+void KillProcess(pid_t pid) {
+  HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return;
+  ::TerminateProcess(process, 1);
+  ::WaitForSingleObject(process, 5000);
+  ::CloseHandle(process);
 }

@@ -16,9 +16,9 @@
 #include <system_error>
 
 #include "platform/special_folders.h"
+#include "support/child_process.h"
 
 #include "platform/win32/win32_headers.h"
-#include <tlhelp32.h>
 
 namespace {
 
@@ -53,28 +53,9 @@ void RemoveAll(const std::filesystem::path& entry) {
 
 // Ends every program whose image lies on C: or D: outside the Windows folder.
 void EndProgramsOfTheTestDrives() {
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
-    if (entry.th32ProcessID == ::GetCurrentProcessId()) continue;
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                   entry.th32ProcessID);
-    if (process == nullptr) continue;
-    wchar_t image[MAX_PATH * 2] = {};
-    DWORD size = MAX_PATH * 2;
-    if (::QueryFullProcessImageNameW(process, 0, image, &size)) {
-      const std::wstring path = Lower(image);
-      const bool onTestDrive = path.rfind(L"c:\\", 0) == 0 || path.rfind(L"d:\\", 0) == 0;
-      if (onTestDrive && path.rfind(L"c:\\windows\\", 0) != 0) {
-        ::TerminateProcess(process, 1);
-        ::WaitForSingleObject(process, 5000);
-      }
-    }
-    ::CloseHandle(process);
+  for (const wchar_t* drive : {L"C:\\", L"D:\\"}) {
+    for (const pid_t pid : ProcessesWithImageUnder(drive)) KillProcess(pid);
   }
-  ::CloseHandle(snapshot);
 }
 
 void ClearTheDrives() {

@@ -6,12 +6,14 @@
 #include "common/wide_format.h"
 #include "platform/clock.h"
 #include "platform/processes.h"
+#include "platform/test_child_program.h"
 #include "system/process_control.h"
 #include "support/launcher_test.h"
 
 namespace {
 
-// Starts a copy of a long sleeping program under a chosen image name.
+// Starts a copy of a long sleeping program (the stand-in program, which
+// sleeps until it is ended) under a chosen image name.
 // Image names carry this test process's id, so parallel tests never match
 // each other's programs.
 class ProcessControlTest : public LauncherTest {
@@ -19,10 +21,8 @@ class ProcessControlTest : public LauncherTest {
   const std::wstring m_game = FormatWide(L"zn%u.exe", os::GetCurrentProcessId());
 
   uint32_t StartAs(const std::wstring& windowsPath) {
-    const auto native = m_drives.Native(windowsPath);
-    std::filesystem::create_directories(native.parent_path());
-    std::filesystem::copy_file("/bin/sleep", native);
-    const uint32_t id = os::ShellExecuteOpenWithId(windowsPath, L"60");
+    test_child::Install(m_drives, windowsPath);
+    const uint32_t id = os::ShellExecuteOpenWithId(windowsPath, L"--sleep");
     EXPECT_NE(id, 0u);
     m_started.push_back(id);
     return id;

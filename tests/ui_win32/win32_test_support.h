@@ -1,7 +1,7 @@
 // What the tests of the Win32 windows need: the Win32 toolkit installed for
 // the test, the message queue run until something happens, frames made in
 // memory without a drawing library, and the screen read back as a player
-// would see it.
+// would see it (support/screen_win32.h: also the opaque window behind).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/screen_win32.h"
 #include "ui/drawing.h"
 #include "ui/geometry.h"
 #include "ui/win32/win32_headers.h"
@@ -47,16 +48,4 @@ class MemoryFrame : public ui::Frame {
   int m_width;
   int m_height;
   std::vector<uint32_t> m_pixels;
-};
-
-// An ordinary opaque window of one colour (0xRRGGBB), as a desktop behind the launcher.
-class SolidWindow {
- public:
-  SolidWindow(const ui::Rect& bounds, uint32_t rgb);
-  ~SolidWindow();
-  HWND Handle() const { return m_hwnd; }
-
- private:
-  HWND m_hwnd = nullptr;
-  HBRUSH m_brush = nullptr;
 };

@@ -1,13 +1,12 @@
 // The game's command line and its start.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "config/file_names.h"
 #include "platform/registry.h"
+#include "platform/test_child_program.h"
 #include "support/main_window_fixture.h"
 #include "system/machine_identity.h"
 #include "update/update_flags.h"
@@ -35,20 +34,14 @@ class ScopedCurrentFolder {
 
 class GameLaunchTest : public MainWindowTest {
  protected:
-  // A stand-in game that records its parameter text and its current folder.
-  void InstallRecordingGame() const {
-    WriteInstallFile(kGameExeName,
-                     "#!/bin/sh\n"
-                     "pwd > \"$0.cwd\"\n"
-                     "printf '%s' \"$1\" > \"$0.args.partial\" && mv \"$0.args.partial\" \"$0.args\"\n");
-  }
-  std::string WaitForGameFile(const char* suffix) const {
-    const std::filesystem::path file = m_drives.Native(InstallPath(kGameExeName)).string() + suffix;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return ReadFileBytes(file);
+  // A stand-in game that records its parameter text and its current folder
+  // (the tests' stand-in program, helpers/zn_test_child.cpp).
+  void InstallRecordingGame() const { test_child::Install(m_drives, InstallPath(kGameExeName)); }
+  // One of its records, once it has written them all.
+  std::string GameRecord(const char* suffix) const {
+    const std::filesystem::path game = m_drives.Native(InstallPath(kGameExeName));
+    test_child::WaitUntil([&] { return std::filesystem::exists(game.string() + ".args"); });
+    return ReadFileBytes(game.string() + suffix);
   }
   // A login accepted after the updates, against the server in use.
   void LogInWith(TestMainWindow& window, const std::wstring& query) {
@@ -82,8 +75,8 @@ TEST_F(GameLaunchTest, StartsTheGameInTheInstallFolderWithTheExactLine) {
   LogInWith(window, query);
 
   const std::wstring expected = ExpectedLine(L"false", query);
-  EXPECT_EQ(WaitForGameFile(".args"), Utf8(expected));
-  EXPECT_EQ(WaitForGameFile(".cwd"), m_drives.Native(L"C:\\Zarnoth").string() + "\n");
+  EXPECT_EQ(GameRecord(".parameters"), Utf8(expected));
+  EXPECT_EQ(GameRecord(".cwd"), m_drives.Native(L"C:\\Zarnoth").string() + "\n");
   EXPECT_EQ(window.LoginQuery(), query);
   EXPECT_TRUE(LogHas(L"资源服务器没有发生变化，准备启动游戏！"));
   EXPECT_TRUE(LogHas(L"微端参数：" + expected));
@@ -179,7 +172,7 @@ TEST_F(GameLaunchTest, GameWaitsWhileANewLauncherIsBeingInstalled) {
   g_bLauncherFileConsistent = true;
   window.StartGameIfAllowed();
   EXPECT_EQ(LogLinesStartingWith(L"微端参数：").size(), 1u);
-  EXPECT_FALSE(WaitForGameFile(".args").empty());
+  EXPECT_FALSE(GameRecord(".parameters").empty());
 }
 
 }  // namespace

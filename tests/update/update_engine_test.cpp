@@ -16,6 +16,7 @@
 #include "config/launch_settings.h"
 #include "config/message_table.h"
 #include "download/download_list.h"
+#include "platform/test_child_program.h"
 #include "support/launcher_test.h"
 #include "support/local_http_server.h"
 #include "support/signed_version_file.h"
@@ -177,7 +178,9 @@ class UpdateEngineTest : public LauncherTest {
 };
 
 const char kCurrentLauncher[] = "[VERSION]\r\nLaunchVersion=2054\r\n";
-const char kNewLauncher[] = "#!/bin/sh\nexit 0\n";
+// A program this system can start, as a new launcher must be: the tests'
+// stand-in program, which records how it was started and ends.
+std::string NewLauncher() { return ReadFileBytes(test_child::Binary()); }
 
 TEST_F(UpdateEngineTest, FirstInstallFetchesBothVersionFilesAndUnpacksTheNamedArchive) {
   Publish("mini/newlaunch/vexa/launch.ini", kCurrentLauncher);
@@ -225,14 +228,13 @@ TEST_F(UpdateEngineTest, ACurrentGameEndsTheUpdatesAfterItsVersionFileAndReplays
 TEST_F(UpdateEngineTest, ANewerLauncherReplacesTheInstalledOneAndHandsOverWithTheLoginAndTheNextCount) {
   WriteFileBytes(m_drives.Native(GetInstallFolder() + L"launch.exe"), "old launcher");
   Publish("mini/newlaunch/vexa/launch.ini", "[VERSION]\r\nLaunchVersion=2055\r\nFileName=launch.txt\r\n");
-  // A program this system can start (a script), as a new launcher must be.
-  Publish("mini/newlaunch/vexa/launch.txt", kNewLauncher);
+  Publish("mini/newlaunch/vexa/launch.txt", NewLauncher());
   const std::wstring login = m_http.Url("/vexa/zarnoth/?ip=1&port=2") + L"&UpdateLaunch=true&UpdateLaunchCount=1";
   m_engine->CaptureLogin(login);
   m_engine->SetUpdateLaunchCount(1);
   Run();
 
-  EXPECT_EQ(Installed(L"launch.exe"), kNewLauncher);
+  EXPECT_EQ(Installed(L"launch.exe"), NewLauncher());
   EXPECT_FALSE(InstallHas(L"launch.exe.old"));
   EXPECT_FALSE(InstallHas(kNewLauncherTempName));
   EXPECT_EQ(Installed(kLauncherVersionFile),

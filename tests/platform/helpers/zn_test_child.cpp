@@ -1,12 +1,11 @@
-// A stand-in program for the platform tests, started through os::ShellExecute*.
+// A stand-in program for the tests, started through os::ShellExecute*.
 // It writes its parameter text (os::GetCommandLineParametersW, UTF-8) to
-// "<argv[0]>.parameters", then its arguments, each followed by a NUL byte, to
-// "<argv[0]>.args" (both complete once that file exists), then acts on its
-// first argument:
+// "<argv[0]>.parameters", its current folder and a newline to "<argv[0]>.cwd",
+// then its arguments, each followed by a NUL byte, to "<argv[0]>.args" (all
+// three complete once that file exists), then acts on its first argument:
 //   --hold-mutex=NAME  creates the named mutex, writes "<argv[0]>.ready",
 //                      and sleeps until killed (at most a minute);
 //   --sleep            sleeps until killed (at most a minute);
-//   --record-folder    writes its current folder and a newline to "<argv[0]>.cwd";
 //   --fault-steps=A,B  reaches the fault points A, B, ... (os::FaultPoint) in
 //                      order and appends each name and a newline to
 //                      "<argv[0]>.passed" once past it; meanwhile it keeps
@@ -97,6 +96,7 @@ int main(int argc, char** argv) {
   }
   WriteWhole(Beside(self, ".parameters"),
              os::WideCharToMultiByte(os::kCodePageUtf8, os::GetCommandLineParametersW()));
+  WriteWhole(Beside(self, ".cwd"), std::filesystem::current_path().string() + "\n");
   WriteWhole(Beside(self, ".args"), recorded);
 
   const std::string action = argc > 1 ? narrow(argv[1]) : "";
@@ -111,8 +111,6 @@ int main(int argc, char** argv) {
     PassFaultSteps(self, action.substr(std::string("--fault-steps=").size()));
   } else if (action == "--sleep") {
     std::this_thread::sleep_for(kLongestStay);
-  } else if (action == "--record-folder") {
-    WriteWhole(Beside(self, ".cwd"), std::filesystem::current_path().string() + "\n");
   }
   return 0;
 }
