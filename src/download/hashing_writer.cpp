@@ -100,6 +100,11 @@ void CHashingWriter::HashQueuedBlocks() {
   }
 }
 
+size_t CHashingWriter::BlocksMade() {
+  std::lock_guard<std::mutex> hold(m_mutex);
+  return m_madeCount;
+}
+
 CHashingWriter::Block* CHashingWriter::TakeFreeBlock() {
   std::unique_lock<std::mutex> lock(m_mutex);
   if (m_freeCount == 0 && m_madeCount < kBlockCount) {

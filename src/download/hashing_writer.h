@@ -64,6 +64,8 @@ class CHashingWriter {
   // Whether the blocks are hashed on a thread of their own (false when the
   // system refused one; the caller's thread hashes them then).
   bool HashesOnItsOwnThread() const { return m_thread.joinable(); }
+  // How many blocks the writer has made so far (they stay for later messages).
+  size_t BlocksMade();
 
  private:
   struct Block {
