@@ -212,13 +212,12 @@ void ReapDescendants(LauncherRun& run) {
 }
 
 // The launcher started with a login until it has started the game and ended.
-LauncherRun RunLauncher(const fs::path& drives, const Server& server, const fs::path& record,
-                        const fs::path& launcher = {}) {
+LauncherRun RunLauncher(const fs::path& drives, const Server& server, const fs::path& record) {
   fs::remove(record);
   setenv("ZN_DRIVE_ROOT", drives.c_str(), 1);
   setenv("ZN_DEMO_GAME_RECORD", record.c_str(), 1);
   const auto started = std::chrono::steady_clock::now();
-  const ChildRun run = RunChild({launcher.empty() ? (drives / "c/vexazarnoth/launchBin.exe").string() : launcher.string(),
+  const ChildRun run = RunChild({(drives / "c/vexazarnoth/launchBin.exe").string(),
                                  "GameUrl=" + server.Url("vexa/zarnoth/") + kLoginQuery});
   // The game is started detached: wait until it has written its command line.
   for (int i = 0; i < 2000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -321,7 +320,9 @@ int CompareUpdate(int rounds) {
     failed |= !idle.gameStarted;
     idlePeaks.push_back(idle.peakKiB / 1024.0);
     if (fs::exists(gtkLauncher)) {
-      const LauncherRun gtk = RunLauncher(drives, server, work / "game-record.txt", gtkLauncher);
+      // In the started copy's place, as a player's machine would hold it.
+      fs::copy_file(gtkLauncher, drives / "c/vexazarnoth/launchBin.exe", fs::copy_options::overwrite_existing);
+      const LauncherRun gtk = RunLauncher(drives, server, work / "game-record.txt");
       if (gtk.gameStarted) gtkIdlePeaks.push_back(gtk.peakKiB / 1024.0);
     }
     fs::remove_all(drives);
