@@ -46,6 +46,15 @@ inline double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// "median (lowest-highest)" of the values, each printed with `format`
+// (three conversions: median, lowest, highest).
+inline std::string Range(const std::vector<double>& values, const char* format) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  char text[128];
+  std::snprintf(text, sizeof text, format, Median(values), *low, *high);
+  return text;
+}
+
 // This program's own file, to run it again in a measured mode.
 inline std::string SelfPath() {
   char path[4096];

@@ -8,19 +8,24 @@
 //   extract_bench --install ARCHIVE FOLDER the game's install as the window runs
 //                                          it: on its worker, while this thread
 //                                          runs the window's timers; prints the
-//                                          longest time between two timer passes
+//                                          latest a timer pass came after its due
+//                                          time (ms)
+//   extract_bench --check ARCHIVE          times the install's check of the archive
 //   extract_bench --write-archive PATH     writes the archive only (for profiling)
 //
 // The archive is written once beside this program and reused by later runs
 // (its name carries the generator's version).
 #include <zip.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "archive/extract_archive.h"
 #include "child_process.h"
@@ -28,6 +33,7 @@
 #include "config/install_folder.h"
 #include "config/log.h"
 #include "platform/files.h"
+#include "platform/heap_release.h"
 #include "platform/posix/native_paths.h"
 #include "ui/toolkit.h"
 #include "ui/window.h"
@@ -52,33 +58,56 @@ int Extract(const std::string& archive, const std::string& folder) {
 }
 
 // The window's part while the game is installed: timer 3 (10 ms) keeps the
-// loop turning, timer 1 (100 ms) polls; its first pass starts the install, as
-// the engine does when the download has ended. Every timer pass is timed; the
-// longest gap is what the player would feel.
+// loop turning, timer 1 (100 ms) polls the job and shows its progress, timer
+// 2 (1 s) logs the unpacked bytes, as the main window does; the first pass of
+// timer 1 starts the install, as the engine does when the download has ended.
+// Every pass is timed against its due time (the previous pass of the same
+// timer plus its period): the longest lateness is how long the UI thread was
+// kept from its timers, which is what the player would feel.
 class TimedWindow : public ui::Window {
  public:
   TimedWindow(std::wstring archive, std::wstring install) : m_archive(std::move(archive)), m_install(std::move(install)) {}
+  void Start() {
+    for (const Timer& timer : m_timers) ui::SetTimer(*this, timer.id, timer.periodMs);
+  }
   void OnTimer(uint32_t id) override {
     const auto now = std::chrono::steady_clock::now();
-    if (m_seen) m_longestGap = std::max(m_longestGap, now - m_last);
-    m_seen = true;
-    m_last = now;
+    for (auto& timer : m_timers) {
+      if (timer.id != id) continue;
+      if (timer.seen) {
+        const auto due = timer.last + std::chrono::milliseconds(timer.periodMs);
+        if (now > due) m_latest = std::max(m_latest, now - due);
+      }
+      timer.seen = true;
+      timer.last = now;
+    }
     if (id == 1 && !m_job) {
       m_job = std::make_unique<CGameInstallJob>(m_archive, m_install, L"zn.exe", m_install + L"znTemo.ini");
     } else if (id == 1 && m_job->IsFinished()) {
       ui::EndModalLoop(*this, 0);
+    } else if (id == 1) {
+      m_shownFraction = m_job->Fraction();
+    } else if (id == 2 && m_job) {
+      WriteLogF(L"Unpacked %llu of %llu bytes", static_cast<unsigned long long>(m_job->BytesDone()),
+                static_cast<unsigned long long>(m_job->TotalBytes()));
     }
   }
-  double LongestGapMs() const { return std::chrono::duration<double, std::milli>(m_longestGap).count(); }
+  double LatestMs() const { return std::chrono::duration<double, std::milli>(m_latest).count(); }
   bool Installed() const { return m_job && m_job->Result().outcome == GameInstallResult::Outcome::Installed; }
 
  private:
+  struct Timer {
+    uint32_t id;
+    uint32_t periodMs;
+    bool seen = false;
+    std::chrono::steady_clock::time_point last;
+  };
   const std::wstring m_archive;
   const std::wstring m_install;
   std::unique_ptr<CGameInstallJob> m_job;
-  std::chrono::steady_clock::time_point m_last;
-  std::chrono::steady_clock::duration m_longestGap{};
-  bool m_seen = false;
+  Timer m_timers[3] = {{1, 100}, {2, 1000}, {3, 10}};
+  std::chrono::steady_clock::duration m_latest{};
+  float m_shownFraction = 0;  // what the progress bar would show
 };
 
 int Install(const std::string& archive, const std::string& folder) {
@@ -89,10 +118,9 @@ int Install(const std::string& archive, const std::string& folder) {
   os::CreateDirectoryW(install);
   PrepareLogFile();
   TimedWindow window(os::posix::FromNativePath(archive), install);
-  ui::SetTimer(window, 1, 100);
-  ui::SetTimer(window, 3, 10);
+  window.Start();
   ui::RunModalLoop(window);
-  std::printf("%.1f\n", window.LongestGapMs());
+  std::printf("%.1f\n", window.LatestMs());
   return window.Installed() ? 0 : 1;
 }
 
@@ -172,33 +200,61 @@ int Compare(int rounds) {
   for (const auto& item : std::filesystem::recursive_directory_iterator(target)) {
     if (item.is_regular_file() && item.path().filename() != "launchlog.txt") unpackedBytes += item.file_size();
   }
-  // The install as the window runs it, for the longest pause of its timers.
-  std::filesystem::remove_all(install);
-  std::filesystem::create_directories(install);
-  const std::string gapFile = folder + "/gap.txt";
-  const std::string command = "'" + SelfPath() + "' --install '" + archive + "' '" + install + "' > '" + gapFile + "'";
-  const bool installed = std::system(command.c_str()) == 0;
-  failed |= !installed;
-  std::string gap = "?";
-  if (std::FILE* file = std::fopen(gapFile.c_str(), "r")) {
-    char line[64] = {};
-    if (std::fgets(line, sizeof line, file) != nullptr) gap = std::string(line, std::strcspn(line, "\n"));
-    std::fclose(file);
+  // The install as the window runs it, for the lateness of its timers;
+  // meanwhile a plain thread of this process sleeps 10 ms at a time and
+  // notes how late it wakes: what the machine itself does to any sleeper
+  // (other loads, a virtual machine's pauses), beside the launcher's figure.
+  std::vector<double> lateness, sleeperLateness;
+  for (int round = 0; round < rounds; ++round) {
+    std::filesystem::remove_all(install);
+    std::filesystem::create_directories(install);
+    const std::string latenessFile = folder + "/lateness.txt";
+    std::string command = "'";
+    for (const std::string& part : {SelfPath(), std::string("' --install '"), archive, std::string("' '"), install,
+                                    std::string("' > '"), latenessFile}) {
+      command += part;
+    }
+    command += "'";
+    std::atomic<bool> installing{true};
+    double sleeperWorst = 0;
+    std::thread sleeper([&] {
+      while (installing.load()) {
+        const auto before = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto late = std::chrono::steady_clock::now() - before - std::chrono::milliseconds(10);
+        sleeperWorst = std::max(sleeperWorst, std::chrono::duration<double, std::milli>(late).count());
+      }
+    });
+    failed |= std::system(command.c_str()) != 0;
+    installing = false;
+    sleeper.join();
+    double late = -1;
+    if (std::FILE* file = std::fopen(latenessFile.c_str(), "r")) {
+      failed |= std::fscanf(file, "%lf", &late) != 1;
+      std::fclose(file);
+    }
+    lateness.push_back(late);
+    sleeperLateness.push_back(sleeperWorst);
   }
 
   const double archiveMB = std::filesystem::file_size(archive) / 1e6;
   std::filesystem::remove_all(folder);
+  std::vector<double> ratios;
+  for (size_t i = 0; i < extractSeconds.size(); ++i) ratios.push_back(extractSeconds[i] / unzipSeconds[i]);
 
-  std::printf("extract %.0f MB archive of %d files (%.0f MB unpacked), %d rounds (medians)\n", archiveMB,
+  std::printf("extract %.0f MB archive of %d files (%.0f MB unpacked), %d rounds (median, range)\n", archiveMB,
               kFileCount, unpackedBytes / 1e6, rounds);
-  std::printf("  unzip -o -q         : %.3f s, peak %.1f MiB\n", Median(unzipSeconds),
+  std::printf("  unzip -o -q         : %s, peak %.1f MiB\n", Range(unzipSeconds, "%.3f s (%.3f-%.3f)").c_str(),
               unzipPeak / 1024.0);
-  std::printf("  ExtractArchive      : %.3f s, peak %.1f MiB\n", Median(extractSeconds),
+  std::printf("  ExtractArchive      : %s, peak %.1f MiB\n", Range(extractSeconds, "%.3f s (%.3f-%.3f)").c_str(),
               extractPeak / 1024.0);
-  std::printf("  time ratio ours/unzip: %.3f (target <= 0.5, stretch 0.4)\n",
-              Median(extractSeconds) / Median(unzipSeconds));
+  std::printf("  time ratio ours/unzip: %s (target <= 0.5, stretch 0.4)\n",
+              Range(ratios, "%.3f (%.3f-%.3f)").c_str());
   std::printf("  peak memory         : %.1f MiB (target <= 16 MiB)\n", extractPeak / 1024.0);
-  std::printf("  UI timer gap        : %s ms at most while the game is installed (target < 100 ms)\n", gap.c_str());
+  std::printf("  UI timer lateness   : %s ms, the latest pass of each install (target < 100 ms)\n",
+              Range(lateness, "%.1f (%.1f-%.1f)").c_str());
+  std::printf("  a plain 10 ms sleeper meanwhile: %s ms late at most (the machine's own share)\n",
+              Range(sleeperLateness, "%.1f (%.1f-%.1f)").c_str());
   if (failed) std::printf("  AN EXTRACTION FAILED OR CAME OUT INCOMPLETE\n");
   return failed ? 1 : 0;
 }
@@ -206,8 +262,16 @@ int Compare(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  os::ReleaseLargeFreedBlocks();  // as the launcher's process does
   if (argc == 4 && std::string(argv[1]) == "--extract") return Extract(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--install") return Install(argv[2], argv[3]);
+  if (argc == 3 && std::string(argv[1]) == "--check") {
+    const auto started = std::chrono::steady_clock::now();
+    const ArchiveCheck check = CheckGameArchive(os::posix::FromNativePath(argv[2]), L"zn.exe");
+    std::printf("%d entries checked in %.3f s\n", check.m_entryCount,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--write-archive") {
     WriteArchive(argv[2]);
     return 0;

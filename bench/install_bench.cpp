@@ -14,6 +14,7 @@
 //
 // The published trees are written once beside this program and reused.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,9 +169,47 @@ fs::path FreshDrives(const fs::path& work) {
 
 struct LauncherRun {
   double seconds = 0;
+  // The largest peak resident size of any launcher process of the run: the
+  // started one and every copy it handed over to.
   long peakKiB = 0;
+  int launcherProcesses = 0;
   bool gameStarted = false;
 };
+
+// The processes a run left behind (a launcher copy it handed over to, the
+// game) come to this program, a subreaper, when their parent ends: waits
+// until none is left (the servers aside) and notes the peak resident size
+// of each launcher process among them. `run` holds the started launcher.
+void ReapDescendants(LauncherRun& run) {
+  const auto alive = [] {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string pid, comm, state;
+      long parent = 0;
+      if (!(stat >> pid >> comm >> state >> parent) || parent != getpid()) continue;
+      if (comm != "(zn-serve)" && comm != "(nginx)") return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 6000; ++i) {
+    siginfo_t info{};
+    if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0) {
+      std::string comm;
+      std::ifstream(fs::path("/proc") / std::to_string(info.si_pid) / "comm") >> comm;
+      if (comm == "zn-serve" || comm == "nginx") return;  // a server ended: nothing else to wait for
+      rusage usage{};
+      int status = 0;
+      wait4(info.si_pid, &status, 0, &usage);
+      if (comm.rfind("launch", 0) == 0) {
+        run.peakKiB = std::max(run.peakKiB, usage.ru_maxrss);
+        ++run.launcherProcesses;
+      }
+      continue;
+    }
+    if (!alive()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 // The launcher started with a login until it has started the game and ended.
 LauncherRun RunLauncher(const fs::path& drives, const Server& server, const fs::path& record) {
@@ -185,15 +224,10 @@ LauncherRun RunLauncher(const fs::path& drives, const Server& server, const fs::
   LauncherRun result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   result.peakKiB = run.peakKiB;
+  result.launcherProcesses = 1;
   result.gameStarted = run.exitCode == 0 && fs::exists(record);
+  ReapDescendants(result);
   return result;
-}
-
-std::string Range(const std::vector<double>& values, const char* format) {
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  char text[128];
-  std::snprintf(text, sizeof text, format, Median(values), *low, *high);
-  return text;
 }
 
 int CompareInstall(int rounds) {
@@ -258,9 +292,12 @@ int CompareUpdate(int rounds) {
   const fs::path small = Tree("small", 0, 0, "1.0.0");
   const fs::path large = Tree("large", kUpdateUnpackedBytes, 77, "2.0.0");
   const fs::path work = MakeTempFolder("zn-update-bench");
-  std::vector<double> seconds;
-  long peak = 0, idlePeak = 0;
+  std::vector<double> seconds, peaks, idlePeaks, gtkIdlePeaks;
+  int launcherProcesses = 0;
   bool failed = false;
+  // A launcher built with the GTK window (the test build's), for its cost
+  // beside the headless one's: information only.
+  const fs::path gtkLauncher = BinFolder() / "../../build/bin/launch.exe";
   for (int round = 0; round < rounds; ++round) {
     const fs::path drives = FreshDrives(work);
     {
@@ -274,20 +311,37 @@ int CompareUpdate(int rounds) {
     const LauncherRun run = RunLauncher(drives, server, work / "game-record.txt");
     failed |= !run.gameStarted;
     seconds.push_back(run.seconds);
-    peak = std::max(peak, run.peakKiB);
-    // The same launcher with nothing to update: what the window and the
-    // rest of a start cost without any download or unpack.
+    peaks.push_back(run.peakKiB / 1024.0);
+    launcherProcesses = std::max(launcherProcesses, run.launcherProcesses);
+    // The same launcher with nothing to update: what the program, its
+    // libraries, the window and the rest of a start cost without any
+    // download or unpack.
     const LauncherRun idle = RunLauncher(drives, server, work / "game-record.txt");
     failed |= !idle.gameStarted;
-    idlePeak = std::max(idlePeak, idle.peakKiB);
+    idlePeaks.push_back(idle.peakKiB / 1024.0);
+    if (fs::exists(gtkLauncher)) {
+      // In the started copy's place, as a player's machine would hold it.
+      fs::copy_file(gtkLauncher, drives / "c/vexazarnoth/launchBin.exe", fs::copy_options::overwrite_existing);
+      const LauncherRun gtk = RunLauncher(drives, server, work / "game-record.txt");
+      if (gtk.gameStarted) gtkIdlePeaks.push_back(gtk.peakKiB / 1024.0);
+    }
     fs::remove_all(drives);
   }
   std::printf("update to a generated game (%.0f MB archive, %.0f MB unpacked, %d files) via zn-serve, %d rounds\n",
               fs::file_size(large / "vexa/zarnoth/mini/zn.zip") / 1e6, kUpdateUnpackedBytes / 1e6,
               game_like::kFileCount, rounds);
   std::printf("  launcher, login to game start: %s\n", Range(seconds, "%.2f s (%.2f-%.2f)").c_str());
-  std::printf("  peak memory of the launcher processes: %.1f MiB (target <= 16 MiB)\n", peak / 1024.0);
-  std::printf("  the same start with nothing to update: peak %.1f MiB\n", idlePeak / 1024.0);
+  std::printf("  peak memory of every launcher process (%d per update): %s (target <= 16 MiB)\n", launcherProcesses,
+              Range(peaks, "%.1f MiB (%.1f-%.1f)").c_str());
+  std::printf("  the same start with nothing to update: %s\n", Range(idlePeaks, "%.1f MiB (%.1f-%.1f)").c_str());
+  std::vector<double> ownShare;
+  for (size_t i = 0; i < peaks.size(); ++i) ownShare.push_back(peaks[i] - idlePeaks[i]);
+  std::printf("  the update's own share (peak above that start): %s\n",
+              Range(ownShare, "%.1f MiB (%.1f-%.1f)").c_str());
+  if (!gtkIdlePeaks.empty()) {
+    std::printf("  information: that start with the GTK-linked launcher (build/): %s\n",
+                Range(gtkIdlePeaks, "%.1f MiB (%.1f-%.1f)").c_str());
+  }
   fs::remove_all(work);
   if (failed) std::printf("  A RUN FAILED (the game did not start)\n");
   return failed ? 1 : 0;
@@ -299,6 +353,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "install";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   setenv("ZN_HEADLESS", "1", 1);
+  // Launcher copies started detached come back to this program when their
+  // parent ends, so that their peak memory can be read too.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   if (mode == "install") return CompareInstall(rounds);
   if (mode == "update") return CompareUpdate(rounds);
   std::fprintf(stderr, "usage: install_bench install|update [rounds]\n");

@@ -4,12 +4,14 @@
 // it to a Windows program.
 #include "app/translucent_app.h"
 #include "platform/command_line.h"
+#include "platform/heap_release.h"
 #include "platform/termination_request.h"
 
 namespace {
 
 int RunLauncher() {
   os::WatchTerminationRequests();
+  os::ReleaseLargeFreedBlocks();
   CTranslucentApp app(os::GetCommandLineParametersW());
   app.InitInstance();
   return app.ExitInstance();

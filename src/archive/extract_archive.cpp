@@ -62,6 +62,7 @@ ExtractResult UnpackArchive(const std::wstring& archive, const std::wstring& des
   std::unique_ptr<os::TreeWriter> tree = os::TreeWriter::Open(destination);
   std::unordered_set<std::wstring> createdFolders;
   EntryPrefetch prefetch(archive, count.index, EntryPrefetch::HelpersFor(std::thread::hardware_concurrency()));
+  const LogFileHold logHeld;  // a line for each entry
   for (int index = 0; index < count.index; ++index) {
     if (progress != nullptr && progress->m_cancel.load()) {
       result.m_cancelled = true;

@@ -11,16 +11,26 @@
 
 namespace {
 
-// A read-only archive file with a buffer of its own: the reader asks for
+// A read-only archive file with buffers of its own: the reader asks for
 // header fields a few bytes at a time and seeks often, so seeks only move a
-// position and the file is read (and positioned) only to refill the buffer.
-// Reads of at least a buffer's size go straight to the caller.
+// position and the file is read (and positioned) only to refill a buffer.
+// There are two buffers, the one used longest ago refilled, because an
+// unpacking reader goes back and forth between the central directory and
+// each entry's local header: one buffer stays on the directory while the
+// other serves the headers. Reads of at least a buffer's size go straight to
+// the caller.
 struct BufferedFile {
+  struct Window {
+    std::unique_ptr<char[]> m_buffer;
+    int64_t m_start = 0;  // file offset of m_buffer[0]
+    size_t m_length = 0;
+    uint64_t m_lastUse = 0;
+  };
+
   std::FILE* m_file = nullptr;
   size_t m_capacity = 0;
-  std::unique_ptr<char[]> m_buffer;
-  int64_t m_bufferStart = 0;  // file offset of m_buffer[0]
-  size_t m_bufferLength = 0;
+  Window m_windows[2];
+  uint64_t m_uses = 0;
   int64_t m_position = 0;      // where the reader is
   int64_t m_filePosition = 0;  // where the file is
   bool m_failed = false;
@@ -43,13 +53,23 @@ struct BufferedFile {
     return read;
   }
 
+  // The window holding the reader's position, if any.
+  Window* Holding() {
+    for (Window& window : m_windows) {
+      const int64_t inBuffer = m_position - window.m_start;
+      if (inBuffer >= 0 && static_cast<size_t>(inBuffer) < window.m_length) return &window;
+    }
+    return nullptr;
+  }
+
   size_t Read(char* into, size_t size) {
     size_t done = 0;
     while (done < size) {
-      const int64_t inBuffer = m_position - m_bufferStart;
-      if (inBuffer >= 0 && static_cast<size_t>(inBuffer) < m_bufferLength) {
-        const size_t piece = std::min(size - done, m_bufferLength - static_cast<size_t>(inBuffer));
-        std::memcpy(into + done, m_buffer.get() + inBuffer, piece);
+      if (Window* window = Holding()) {
+        const size_t inBuffer = static_cast<size_t>(m_position - window->m_start);
+        const size_t piece = std::min(size - done, window->m_length - inBuffer);
+        std::memcpy(into + done, window->m_buffer.get() + inBuffer, piece);
+        window->m_lastUse = ++m_uses;
         done += piece;
         m_position += static_cast<int64_t>(piece);
         continue;
@@ -60,9 +80,12 @@ struct BufferedFile {
         m_position += static_cast<int64_t>(read);
         break;
       }
-      m_bufferStart = m_position;
-      m_bufferLength = ReadFile(m_buffer.get(), m_capacity);
-      if (m_bufferLength == 0) break;
+      Window& refilled = m_windows[0].m_lastUse <= m_windows[1].m_lastUse ? m_windows[0] : m_windows[1];
+      if (!refilled.m_buffer) refilled.m_buffer = std::make_unique<char[]>(m_capacity);
+      refilled.m_start = m_position;
+      refilled.m_length = ReadFile(refilled.m_buffer.get(), m_capacity);
+      refilled.m_lastUse = ++m_uses;
+      if (refilled.m_length == 0) break;
     }
     return done;
   }
@@ -76,7 +99,6 @@ voidpf ZCALLBACK OpenFile(voidpf opaque, const void* fileName, int mode) {
   auto* buffered = new BufferedFile;
   buffered->m_file = file;
   buffered->m_capacity = reinterpret_cast<uintptr_t>(opaque);
-  buffered->m_buffer = std::make_unique<char[]>(buffered->m_capacity);
   return buffered;
 }
 

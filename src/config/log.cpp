@@ -26,6 +26,12 @@ CriticalSection& LogLock() {
 
 std::wstring LogFilePath() { return GetInstallFolder() + L"launchlog.txt"; }
 
+// Guarded by the log's lock: the file kept open while holds exist, its path,
+// and how many holds there are.
+std::FILE* g_heldFile = nullptr;
+std::wstring g_heldPath;
+int g_holds = 0;
+
 }  // namespace
 
 void WriteLog(std::wstring message) {
@@ -33,14 +39,37 @@ void WriteLog(std::wstring message) {
   const os::SystemTime now = os::GetLocalTime();
   const std::wstring stamp = FormatWide(L"[%04d-%02d-%02d %02d:%02d:%02d]", now.year, now.month,
                                         now.day, now.hour, now.minute, now.second);
-  std::FILE* file = os::WFOpen(LogFilePath(), L"ab+");
-  if (file == nullptr) return;
   std::string bytes;
   AppendUtf16Le(stamp, bytes);
   AppendUtf16Le(message, bytes);
   AppendUtf16Le(L"\n", bytes);
+  const std::wstring path = LogFilePath();
+  if (g_heldFile != nullptr && path == g_heldPath) {
+    std::fwrite(bytes.data(), 1, bytes.size(), g_heldFile);
+    std::fflush(g_heldFile);
+    return;
+  }
+  std::FILE* file = os::WFOpen(path, L"ab+");
+  if (file == nullptr) return;
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
+}
+
+LogFileHold::LogFileHold() {
+  ScopedLock hold(&LogLock());
+  if (g_holds++ == 0) {
+    g_heldPath = LogFilePath();
+    // Append mode: every line goes to the end, also after other processes' lines.
+    g_heldFile = os::WFOpen(g_heldPath, L"ab");
+  }
+}
+
+LogFileHold::~LogFileHold() {
+  ScopedLock hold(&LogLock());
+  if (--g_holds == 0 && g_heldFile != nullptr) {
+    std::fclose(g_heldFile);
+    g_heldFile = nullptr;
+  }
 }
 
 void WriteLogF(const wchar_t* format, ...) {

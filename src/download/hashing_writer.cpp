@@ -11,7 +11,6 @@
 void CHashingWriter::Begin(CTargetFile& file) {
   Abandon();
   m_file = &file;
-  if (!m_storage) m_storage.reset(new uint8_t[kBlockBytes * kBlockCount]);
   m_hash.Reset();
   m_filling = nullptr;
   m_failed = false;
@@ -20,10 +19,7 @@ void CHashingWriter::Begin(CTargetFile& file) {
     m_queuedFirst = 0;
     m_queuedCount = 0;
     m_freeCount = 0;
-    for (size_t i = 0; i < kBlockCount; ++i) {
-      m_blocks[i] = Block{m_storage.get() + i * kBlockBytes, 0};
-      m_free[m_freeCount++] = &m_blocks[i];
-    }
+    for (size_t i = 0; i < m_madeCount; ++i) m_free[m_freeCount++] = &m_blocks[i];
     m_draining = false;
     m_abandoned = false;
   }
@@ -104,8 +100,19 @@ void CHashingWriter::HashQueuedBlocks() {
   }
 }
 
+size_t CHashingWriter::BlocksMade() {
+  std::lock_guard<std::mutex> hold(m_mutex);
+  return m_madeCount;
+}
+
 CHashingWriter::Block* CHashingWriter::TakeFreeBlock() {
   std::unique_lock<std::mutex> lock(m_mutex);
+  if (m_freeCount == 0 && m_madeCount < kBlockCount) {
+    // Not zeroed: a block is written before it is read.
+    m_storage[m_madeCount].reset(new uint8_t[kBlockBytes]);
+    m_blocks[m_madeCount] = Block{m_storage[m_madeCount].get(), 0};
+    m_free[m_freeCount++] = &m_blocks[m_madeCount++];
+  }
   // Without a thread every block is hashed when queued and comes straight back.
   m_blockFreed.wait(lock, [this] { return m_freeCount != 0; });
   Block* block = m_free[--m_freeCount];

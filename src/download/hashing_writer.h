@@ -25,14 +25,15 @@
 
 class CHashingWriter {
  public:
-  // Blocks of the transfer's receive size. Eight megabytes in hand (some
+  // Blocks of the transfer's receive size. Some megabytes in hand (a few
   // milliseconds of a loopback transfer) let the transfer run on while the
   // system gives the hashing thread no processor for a time slice or two, as
-  // on a machine with two cores shared with the server; a queue of a few
-  // blocks stalled the transfer there. The most recently hashed block is
-  // filled next, so a hash that keeps up touches only a few of them.
+  // on a machine with two cores shared with the server. A block is made
+  // only when no free one is left, and the most recently hashed block is
+  // filled next, so a hash that keeps up needs only a few of them (a small
+  // file one), and the writer's memory stays within kBlockCount blocks.
   static constexpr size_t kBlockBytes = 256 * 1024;
-  static constexpr size_t kBlockCount = 32;
+  static constexpr size_t kBlockCount = 16;
 
   CHashingWriter() = default;
   ~CHashingWriter() { Abandon(); }
@@ -63,6 +64,8 @@ class CHashingWriter {
   // Whether the blocks are hashed on a thread of their own (false when the
   // system refused one; the caller's thread hashes them then).
   bool HashesOnItsOwnThread() const { return m_thread.joinable(); }
+  // How many blocks the writer has made so far (they stay for later messages).
+  size_t BlocksMade();
 
  private:
   struct Block {
@@ -79,7 +82,9 @@ class CHashingWriter {
   void EndThread(bool drain);
 
   CTargetFile* m_file = nullptr;
-  std::unique_ptr<uint8_t[]> m_storage;
+  // The blocks made so far (kept for the next message); m_blocks[i].bytes
+  // is m_storage[i].
+  std::array<std::unique_ptr<uint8_t[]>, kBlockCount> m_storage;
   std::array<Block, kBlockCount> m_blocks;
   // Worker side: the block being filled, and whether a write failed.
   Block* m_filling = nullptr;
@@ -92,12 +97,13 @@ class CHashingWriter {
   std::condition_variable m_blockQueued;
   std::condition_variable m_blockFreed;
   // Guarded by m_mutex: blocks waiting for the hash, oldest first (a ring),
-  // blocks free to fill, and how the thread is to end.
+  // blocks free to fill, how many blocks exist, and how the thread is to end.
   std::array<Block*, kBlockCount> m_queued{};
   size_t m_queuedFirst = 0;
   size_t m_queuedCount = 0;
   std::array<Block*, kBlockCount> m_free{};
   size_t m_freeCount = 0;
+  size_t m_madeCount = 0;
   bool m_draining = false;
   bool m_abandoned = false;
 };

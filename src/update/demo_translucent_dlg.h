@@ -119,6 +119,8 @@ class CDemoTranslucentDlg : public CTranslucentDialog,
   void SetLabelText(int labelId, const std::wstring& text);
   void ShowLabel(int labelId, bool visible);
   void ShowNextQueuedMessageBox();
+  // Stops timer 1 and the polls the idle processing makes between its passes.
+  void StopPollingSteps();
   static int LabelId(StatusLabel label);
 
   // IUpdateObserver
@@ -154,5 +156,7 @@ class CDemoTranslucentDlg : public CTranslucentDialog,
   CUpdateEngine m_engine;
   std::deque<std::wstring> m_messageBoxQueue;
   uint32_t m_nNextIdleTime = 0;
+  // Timer 1 runs: the steps are polled (also from the idle processing).
+  bool m_bPollingSteps = false;
   std::wstring m_strCommandLine;
 };

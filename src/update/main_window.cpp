@@ -114,6 +114,7 @@ void CDemoTranslucentDlg::SetUpChildControls() {
   m_engine.InitDownloadUrl();
   CleanUpTempLauncher();
   ui::SetTimer(*this, kTimerPollStep, 100);
+  m_bPollingSteps = true;
   ui::SetTimer(*this, kTimerSpeedDisplay, 1000);
   ui::SetTimer(*this, kTimerKeepIdle, 10);
   const std::wstring installFolder = GetInstallFolder();
@@ -175,6 +176,9 @@ void CDemoTranslucentDlg::OnTimer(uint32_t id) {
 }
 
 void CDemoTranslucentDlg::OnKickIdle() {
+  // A download or the unpacking that has just ended moves the update on now
+  // rather than at timer 1's next pass, up to 100 ms later for each step.
+  if (m_bPollingSteps && m_engine.HasStepEnded()) m_engine.Poll();
   const uint32_t now = os::GetTickCount();
   if (m_nNextIdleTime == 0) m_nNextIdleTime = now;
   if (now < m_nNextIdleTime) return;
@@ -237,7 +241,7 @@ void CDemoTranslucentDlg::ShowNextQueuedMessageBox() {
 }
 
 void CDemoTranslucentDlg::CloseLauncher(CloseCode closeCode) {
-  ui::KillTimer(*this, kTimerPollStep);
+  StopPollingSteps();
   ui::KillTimer(*this, kTimerSpeedDisplay);
   // The unpacking stops at its next entry; its worker is joined when the
   // window (and its engine) goes.
@@ -328,7 +332,12 @@ int CDemoTranslucentDlg::OnMessageBox(const std::wstring& text, const std::wstri
   return ui::ShowMessageBox(ownedByWindow ? this : nullptr, text, caption, buttons);
 }
 
-void CDemoTranslucentDlg::OnStopPolling() { ui::KillTimer(*this, kTimerPollStep); }
+void CDemoTranslucentDlg::OnStopPolling() { StopPollingSteps(); }
+
+void CDemoTranslucentDlg::StopPollingSteps() {
+  ui::KillTimer(*this, kTimerPollStep);
+  m_bPollingSteps = false;
+}
 
 void CDemoTranslucentDlg::OnCloseLauncher(CloseCode code) { CloseLauncher(code); }
 

@@ -220,6 +220,13 @@ void CUpdateEngine::Poll() {
   OnGameInstallFinished();
 }
 
+bool CUpdateEngine::HasStepEnded() {
+  if (m_installJob) return m_installJob->IsFinished();
+  if (FindStepRow(m_step) == nullptr) return false;
+  CHttpDownload* task = m_downloads.FindDownloadByPath(TargetPath(m_step));
+  return task != nullptr && task->IsFinished();
+}
+
 void CUpdateEngine::CancelGameInstall() {
   if (m_installJob) m_installJob->Cancel();
 }

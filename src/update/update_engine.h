@@ -49,6 +49,10 @@ class CUpdateEngine {
   void PollStep(UpdateStep step);
   // Timer 1: the running game install, else the current step.
   void Poll();
+  // Whether the running game install, else the current step's download, has
+  // ended, so that a Poll now would act on it: the window polls at once then
+  // instead of at timer 1's next pass (a cheap check, made often).
+  bool HasStepEnded();
   // Whether a finished task produced its file without error.
   bool CheckLoaderFinished(CHttpDownload* task);
   // Ends the update phase: the login or the game comes next.

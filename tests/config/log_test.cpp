@@ -80,3 +80,41 @@ TEST_F(LogTest, AnUnopenableLogDropsLinesSilently) {
   WriteLog(L"lost");
   EXPECT_FALSE(std::filesystem::exists(m_drives.Native(L"C:\\Missing")));
 }
+
+TEST_F(LogTest, AHeldLogWritesEveryLineAtOnceAndInOrderWithOtherThreads) {
+  PrepareLogFile();
+  WriteLog(L"before");
+  {
+    const LogFileHold held;
+    WriteLog(L"entry 1");
+    // Each line is in the file as soon as it is written, not when the hold ends.
+    EXPECT_EQ(LogLines().back(), L"entry 1");
+    std::thread([] { WriteLog(L"from another thread"); }).join();
+    WriteLog(L"entry 2");
+    EXPECT_EQ(LogLines().back(), L"entry 2");
+  }
+  WriteLog(L"after");
+  EXPECT_EQ(LogLines(), (std::vector<std::wstring>{L"before", L"entry 1", L"from another thread", L"entry 2", L"after"}));
+}
+
+TEST_F(LogTest, AHeldLogFollowsTheInstallFolder) {
+  PrepareLogFile();
+  const LogFileHold held;
+  WriteLog(L"first folder");
+  SetInstallFolder(L"C:\\Other\\");
+  std::filesystem::create_directories(m_drives.Native(L"C:\\Other"));
+  WriteLog(L"second folder");
+  const std::string moved = ReadFileBytes(m_drives.Native(L"C:\\Other\\launchlog.txt"));
+  EXPECT_NE(DecodeUtf16Le(moved).find(L"second folder"), std::wstring::npos);
+  const std::wstring first = DecodeUtf16Le(ReadFileBytes(LogFile()).substr(2));
+  EXPECT_EQ(first.find(L"second folder"), std::wstring::npos) << Utf8(first);
+}
+
+TEST_F(LogTest, AHeldLogThatCannotBeOpenedDropsLinesSilently) {
+  SetInstallFolder(L"C:\\Missing\\Folder\\");
+  {
+    const LogFileHold held;
+    WriteLog(L"lost");
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_drives.Native(L"C:\\Missing")));
+}

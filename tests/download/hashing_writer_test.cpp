@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ TEST_P(HashingWriterFeedTest, FileAndDigestHoldEveryByteInOrder) {
   os::Sha256Digest digest{};
   ASSERT_TRUE(writer.Finish(digest));
   EXPECT_FALSE(writer.HashesOnItsOwnThread()) << "Finish ends the hashing thread";
+  // Blocks are made as the bytes need them, never more than the ring holds.
+  const size_t blocksNeeded = std::max<size_t>(1, (GetParam().size + kBlock - 1) / kBlock);
+  EXPECT_LE(writer.BlocksMade(), std::min(blocksNeeded, CHashingWriter::kBlockCount));
   ASSERT_TRUE(m_file.Close());
   EXPECT_EQ(Hex(digest), os::Sha256Hex(bytes));
   EXPECT_TRUE(ReadTarget() == bytes) << "the file differs from the bytes written";

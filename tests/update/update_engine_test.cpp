@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/wide_format.h"
@@ -28,10 +29,34 @@
 
 namespace {
 
+// The window's part in the engine's life: timer 1 polls the step, the idle
+// notification runs the stall watchdog, and a late timer ends a stuck run.
+// With `pollWhenStepEnds` timer 1 never comes in time and the idle
+// processing polls instead, only when the engine says its step has ended
+// (as the main window does between timer 1's passes), until polling stops.
+class LoopWindow : public ui::Window {
+ public:
+  void OnTimer(uint32_t id) override {
+    if (id == 1 && engine != nullptr) engine->Poll();
+    if (id == 99) {
+      timedOut = true;
+      ui::EndModalLoop(*this, -2);
+    }
+  }
+  void OnKickIdle() override {
+    if (pollWhenStepEnds && polling && engine != nullptr && engine->HasStepEnded()) engine->Poll();
+    CDownloadList::getSingleton().CheckAllStalls();
+  }
+  CUpdateEngine* engine = nullptr;
+  bool pollWhenStepEnds = false;
+  bool polling = true;
+  bool timedOut = false;
+};
+
 // What the engine reported, in order, as one readable line each.
 class RecordingObserver : public IUpdateObserver {
  public:
-  explicit RecordingObserver(ui::Window& loopWindow) : m_loopWindow(loopWindow) {}
+  explicit RecordingObserver(LoopWindow& loopWindow) : m_loopWindow(loopWindow) {}
 
   void OnProgress(float fraction) override { progress.push_back(fraction); }
   void OnStatusText(StatusLabel label, const std::wstring& text) override {
@@ -46,6 +71,7 @@ class RecordingObserver : public IUpdateObserver {
   void OnStopPolling() override {
     events.push_back(L"stop polling");
     ui::KillTimer(m_loopWindow, 1);
+    m_loopWindow.polling = false;
   }
   void OnCloseLauncher(CloseCode code) override {
     events.push_back(FormatWide(L"close %d", static_cast<int>(code)));
@@ -69,23 +95,7 @@ class RecordingObserver : public IUpdateObserver {
     events.push_back(what);
     ui::PostQuitMessage(0);
   }
-  ui::Window& m_loopWindow;
-};
-
-// The window's part in the engine's life: timer 1 polls the step, the idle
-// notification runs the stall watchdog, and a late timer ends a stuck run.
-class LoopWindow : public ui::Window {
- public:
-  void OnTimer(uint32_t id) override {
-    if (id == 1 && engine != nullptr) engine->Poll();
-    if (id == 99) {
-      timedOut = true;
-      ui::EndModalLoop(*this, -2);
-    }
-  }
-  void OnKickIdle() override { CDownloadList::getSingleton().CheckAllStalls(); }
-  CUpdateEngine* engine = nullptr;
-  bool timedOut = false;
+  LoopWindow& m_loopWindow;
 };
 
 class UpdateEngineTest : public LauncherTest {
@@ -147,7 +157,7 @@ class UpdateEngineTest : public LauncherTest {
   // Runs the engine from step 1 until it finishes or closes (at most 20 s).
   void Run() {
     m_engine->InitDownloadUrl();
-    ui::SetTimer(m_window, 1, 20);
+    ui::SetTimer(m_window, 1, m_window.pollWhenStepEnds ? 60000 : 20);
     ui::SetTimer(m_window, 99, 20000);
     m_engine->Start();
     ui::RunModalLoop(m_window);
@@ -296,10 +306,15 @@ struct RetryCase {
   bool ownedBox;
 };
 
-class RetryTest : public UpdateEngineTest, public ::testing::WithParamInterface<RetryCase> {};
+// Timer 1's passes, or polls made as soon as a step has ended: the same
+// requests, retries and give-ups either way.
+enum class Polling { ByTimer, WhenStepEnds };
+
+class RetryTest : public UpdateEngineTest, public ::testing::WithParamInterface<std::tuple<RetryCase, Polling>> {};
 
 TEST_P(RetryTest, FailedDownloadsAreAskedAgainUnderTheirAlternateNamesThenGiveUp) {
-  const RetryCase& c = GetParam();
+  const RetryCase& c = std::get<0>(GetParam());
+  m_window.pollWhenStepEnds = std::get<1>(GetParam()) == Polling::WhenStepEnds;
   for (const auto& [path, bytes] : c.published) Publish(path, bytes);
   Run();
   std::vector<std::string> names;
@@ -308,6 +323,8 @@ TEST_P(RetryTest, FailedDownloadsAreAskedAgainUnderTheirAlternateNamesThenGiveUp
   if (c.giveUpPath == nullptr) {
     EXPECT_EQ(Installed(L"zn.exe"), "game 8");
     EXPECT_EQ(Count(L"close"), 0u);
+    // Nothing is left for a poll to act on.
+    EXPECT_FALSE(m_engine->HasStepEnded());
     return;
   }
   const std::wstring text = FormatWide(L"从%ls\n下载到：%ls\n错误码：%d", m_http.Url(c.giveUpPath).c_str(),
@@ -319,7 +336,7 @@ TEST_P(RetryTest, FailedDownloadsAreAskedAgainUnderTheirAlternateNamesThenGiveUp
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RetryTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         RetryCase{"ArchiveFoundUnderItsRealName",
                   {{"mini/newlaunch/vexa/launch.ini", kCurrentLauncher},
                    {"mini/zn.ini", "[VERSION]\r\nGameVersion=8\r\nFileName=zn.txt\r\n"},
@@ -347,6 +364,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "/vexa/zarnoth/mini/zn.ini",
                   L"znTemo.ini",
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                       ::testing::Values(Polling::ByTimer, Polling::WhenStepEnds)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == Polling::WhenStepEnds ? "_PolledWhenStepEnds" : "");
+    });
 
 }  // namespace
