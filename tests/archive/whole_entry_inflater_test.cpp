@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ TEST_F(WholeEntryInflaterTest, EveryEntryComesOutExactlyAsStored) {
   OpenArchive();
   ASSERT_EQ(unzGoToFirstFile(m_reader), UNZ_OK);
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) ASSERT_EQ(unzGoToNextFile(m_reader), UNZ_OK);
+    if (i > 0) {
+      ASSERT_EQ(unzGoToNextFile(m_reader), UNZ_OK);
+    }
     const InflatedEntry entry = m_inflater.Inflate(m_reader, CurrentInfo());
     EXPECT_TRUE(entry.m_exact) << entries[i].name;
     ASSERT_EQ(entry.m_size, entries[i].data.size()) << entries[i].name;
@@ -87,6 +90,8 @@ struct DamagedCase {
   // Stored bytes from here on are overwritten.
   std::optional<size_t> corruptFrom;
 };
+
+void PrintTo(const DamagedCase& damage, std::ostream* out) { *out << damage.label; }
 
 class DamagedWholeEntryTest : public WholeEntryInflaterTest,
                               public ::testing::WithParamInterface<DamagedCase> {};
