@@ -3,8 +3,9 @@
 // as their raw compressed bytes and inflated in one call by libdeflate,
 // which needs much less processor time than inflating through the zip
 // reader's stream; the result is checked against the central directory's
-// size and CRC-32 here, as the reader would have checked it. Stored entries
-// come through the reader as before.
+// size and CRC-32 here. Unlike the reader, which stops at the declared size,
+// the whole stream must end exactly there. Stored entries come through the
+// reader as before.
 #pragma once
 #include <unzip.h>
 

@@ -5,6 +5,7 @@
 #include "archive/whole_entry_inflater.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <optional>
 #include <ostream>
@@ -123,6 +124,9 @@ TEST_P(DamagedWholeEntryTest, IsNotExact) {
 }
 
 const uint32_t kLinesSize = static_cast<uint32_t>(Lines(4000).size());
+// The CRC-32 of the first half of those lines.
+const uint32_t kFirstHalfCrc = static_cast<uint32_t>(
+    crc32(0, reinterpret_cast<const Bytef*>(Lines(4000).data()), static_cast<uInt>(kLinesSize / 2)));
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, DamagedWholeEntryTest,
@@ -132,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"DeflateStreamCutShort", true, {}, {}, 300, {}},
         DamagedCase{"CorruptDeflateStream", true, {}, {}, {}, 100},
         DamagedCase{"DeflateInflatesPastTheDeclaredSize", true, kLinesSize / 2, {}, {}, {}},
+        // Even when the bytes up to the declared size have the declared CRC.
+        DamagedCase{"DeflateGoesOnPastSoundDeclaredBytes", true, kLinesSize / 2, kFirstHalfCrc, {}, {}},
         // Fewer bytes declared than the stream's own: the reader's stream inflates it.
         DamagedCase{"DeclaresLessThanItsCompressedBytes", true, 100, {}, {}, {}},
         DamagedCase{"DeflateWithWrongCrc", true, {}, 0x12345678, {}, {}},
