@@ -3,7 +3,7 @@
 # is linked statically, so launch.exe needs no MinGW DLL beside it.
 #
 # ZN_WINDOWS_DEPS names the prefix that scripts/build-windows-libs fills with
-# the Windows builds of libcurl, minizip, libsodium and GoogleTest.
+# the Windows builds of libcurl, minizip, libdeflate, libsodium and GoogleTest.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(ZN_MINGW_TRIPLET i686-w64-mingw32)

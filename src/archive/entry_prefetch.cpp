@@ -3,9 +3,9 @@
 #include <unzip.h>
 
 #include <algorithm>
-#include <climits>
 #include <system_error>
 
+#include "archive/whole_entry_inflater.h"
 #include "archive/zip_file_io.h"
 
 namespace {
@@ -15,11 +15,13 @@ constexpr size_t kReadBufferSize = 32 * 1024;
 
 }  // namespace
 
-// One reader of the archive, positioned on entry `m_position`.
+// One reader of the archive, positioned on entry `m_position`, with the
+// inflater of the thread that uses it.
 struct EntryPrefetch::Reader {
   unzFile m_file = nullptr;
   int m_position = 0;
   bool m_positioned = false;
+  WholeEntryInflater m_inflater;
 
   explicit Reader(const std::wstring& archive) {
     zlib_filefunc64_def functions = PlatformZipFileFunctions(kReadBufferSize);
@@ -132,24 +134,7 @@ EntryPrefetch::Step EntryPrefetch::InflateNext(Reader& reader, bool mayWait) {
     m_slots[index].m_bytes = size;
     m_waitingBytes += size;
   }
-  InflatedEntry entry;
-  entry.m_data.reset(new char[size]);  // not zeroed: it is written over
-  bool ended = unzOpenCurrentFile(reader.m_file) == UNZ_OK;
-  if (ended) {
-    while (entry.m_size < size) {
-      const unsigned piece = static_cast<unsigned>(std::min<size_t>(size - entry.m_size, INT_MAX));
-      const int read = unzReadCurrentFile(reader.m_file, entry.m_data.get() + entry.m_size, piece);
-      if (read <= 0) {
-        ended = read == 0;
-        break;
-      }
-      entry.m_size += static_cast<size_t>(read);
-    }
-    // The reader checks the CRC at its close once the whole declared size
-    // has come out.
-    const bool closed = unzCloseCurrentFile(reader.m_file) == UNZ_OK;
-    entry.m_exact = ended && closed && entry.m_size == size;
-  }
+  InflatedEntry entry = reader.m_inflater.Inflate(reader.m_file, info);
   {
     std::lock_guard<std::mutex> hold(m_lock);
     const auto slot = m_slots.find(index);
